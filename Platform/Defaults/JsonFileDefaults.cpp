@@ -1,0 +1,316 @@
+#include "Platform/Defaults/JsonFileDefaults.h"
+
+#include "Kit/Log.h"
+#include "Platform/Defaults/Base64.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumaret {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* dataMember = "$data";
+
+std::string errorText(int error) {
+    return std::error_code(error, std::system_category()).message();
+}
+
+void logFailure(std::string_view step, int error) {
+    Log::app().error("defaults not saved: %{public}s failed: %{public}s", std::string(step),
+                     errorText(error));
+}
+
+std::optional<fs::path> homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return fs::path(home);
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir != nullptr && *found->pw_dir != '\0')
+        return fs::path(found->pw_dir);
+    return std::nullopt;
+}
+
+// Reads the whole file. Nothing and errno == ENOENT when there is no file.
+std::optional<std::string> readFile(const fs::path& file, int& error) {
+    error = 0;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(fd, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+// Creates the folder and any missing parents, new ones private to the user.
+bool makeFolder(const fs::path& folder) {
+    fs::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // some file systems can't
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+// Renames without replacing anything already there.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // The file system cannot refuse to replace; check first instead.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::optional<DefaultsValue> valueFromJson(const json& value) {
+    if (value.is_boolean())
+        return DefaultsValue(value.get<bool>());
+    if (value.is_string())
+        return DefaultsValue(value.get<std::string>());
+    if (value.is_object() && value.size() == 1 && value.contains(dataMember) &&
+        value[dataMember].is_string()) {
+        if (auto bytes = base64Decode(value[dataMember].get_ref<const std::string&>()))
+            return DefaultsValue(std::move(*bytes));
+    }
+    return std::nullopt;
+}
+
+json valueToJson(const DefaultsValue& value) {
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag;
+    if (const auto* bytes = std::get_if<Bytes>(&value))
+        return json{{dataMember, base64Encode(*bytes)}};
+    return std::get<std::string>(value);
+}
+
+} // namespace
+
+JsonFileDefaults::JsonFileDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    std::lock_guard lock(mutex_);
+    loadLocked();
+}
+
+std::filesystem::path JsonFileDefaults::defaultPath() {
+    fs::path config;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
+        config = xdg;
+    } else if (const auto home = homeFolder()) {
+        config = *home / ".config";
+    } else {
+        return {}; // no home: the store stays empty and every write fails
+    }
+    return config / "lumaret" / "defaults.json";
+}
+
+std::optional<DefaultsValue> JsonFileDefaults::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool JsonFileDefaults::set(const std::string& key, DefaultsValue value) {
+    std::lock_guard lock(mutex_);
+    const auto previous = values_;
+    values_.insert_or_assign(key, std::move(value));
+    if (writeLocked())
+        return true;
+    values_ = previous;
+    return false;
+}
+
+bool JsonFileDefaults::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end())
+        return true;
+    const auto previous = values_;
+    values_.erase(key);
+    if (writeLocked())
+        return true;
+    values_ = previous;
+    return false;
+}
+
+void JsonFileDefaults::loadLocked() {
+    values_.clear();
+    corrupt_ = false;
+    if (file_.empty())
+        return;
+    int error = 0;
+    const auto text = readFile(file_, error);
+    if (!text) {
+        if (error == ENOENT || error == ENOTDIR)
+            return;
+        // Unreadable is treated like unparsable: kept aside, never overwritten blindly.
+        Log::app().error("defaults file could not be read: %{public}s", errorText(error));
+        corrupt_ = true;
+        return;
+    }
+    const json root = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded() || !root.is_object()) {
+        Log::app().error("defaults file is not a JSON object; it is kept aside before the "
+                         "next save and the defaults start empty");
+        corrupt_ = true;
+        return;
+    }
+    for (const auto& [key, value] : root.items()) {
+        if (auto parsed = valueFromJson(value))
+            values_.insert_or_assign(key, std::move(*parsed));
+    }
+}
+
+bool JsonFileDefaults::writeLocked() {
+    if (file_.empty()) {
+        logFailure("finding the home folder", ENOENT);
+        return false;
+    }
+    std::string text;
+    try {
+        json root = json::object();
+        for (const auto& [key, value] : values_)
+            root[key] = valueToJson(value);
+        text = root.dump(2) + "\n";
+    } catch (const json::exception& error) {
+        // Strings that are not UTF-8 cannot be stored as JSON.
+        Log::app().error("defaults not saved: %{public}s", std::string(error.what()));
+        return false;
+    }
+
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    if (!makeFolder(folder)) {
+        logFailure("creating the folder", errno);
+        return false;
+    }
+
+    if (corrupt_) {
+        // Never lose what the user had: the unreadable file moves aside first.
+        const std::string base = file_.filename().string() + ".corrupt";
+        bool keptAside = false;
+        for (int attempt = 0; attempt < 1000 && !keptAside; ++attempt) {
+            const std::string name = attempt == 0 ? base : base + "." + std::to_string(attempt);
+            if (renameNoReplace(file_, folder / name)) {
+                Log::app().error("unreadable defaults file kept as %{public}s", name);
+                keptAside = true;
+            } else if (errno == ENOENT) {
+                keptAside = true; // it went away meanwhile; nothing to keep
+            } else if (errno != EEXIST) {
+                logFailure("keeping the unreadable file aside", errno);
+                return false;
+            }
+        }
+        if (!keptAside) {
+            logFailure("keeping the unreadable file aside", EEXIST);
+            return false;
+        }
+        corrupt_ = false;
+    }
+
+    std::string temporary = (folder / (file_.filename().string() + ".tmp.XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
+    if (fd < 0) {
+        logFailure("creating a temporary file", errno);
+        return false;
+    }
+    const auto abandon = [&](std::string_view step) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        logFailure(step, error);
+        return false;
+    };
+    if (!writeAll(fd, text)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return abandon("writing");
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return abandon("syncing");
+    }
+    if (::close(fd) != 0)
+        return abandon("closing");
+    if (::rename(temporary.c_str(), file_.c_str()) != 0)
+        return abandon("replacing the file");
+    if (!syncFolder(folder)) {
+        logFailure("syncing the folder", errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lumaret

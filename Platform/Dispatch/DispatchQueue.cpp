@@ -1,0 +1,52 @@
+#include "Platform/Dispatch/DispatchQueue.h"
+
+#include "Platform/Dispatch/EventLoopQueue.h"
+
+#include <mutex>
+#include <utility>
+
+namespace lumaret {
+
+namespace {
+
+std::mutex& mainMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<DispatchQueue>& installedMain() {
+    static std::shared_ptr<DispatchQueue> queue;
+    return queue;
+}
+
+// Kept apart from the installed queue so that a reference handed out by main()
+// before any installation stays valid for the life of the process.
+const std::shared_ptr<DispatchQueue>& defaultMain() {
+    static const std::shared_ptr<DispatchQueue> queue = std::make_shared<EventLoopQueue>();
+    return queue;
+}
+
+} // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::mainShared() {
+    std::lock_guard lock(mainMutex());
+    if (const auto& installed = installedMain())
+        return installed;
+    return defaultMain();
+}
+
+DispatchQueue& DispatchQueue::main() {
+    return *mainShared();
+}
+
+void DispatchQueue::setMain(std::shared_ptr<DispatchQueue> queue) {
+    std::shared_ptr<DispatchQueue> previous;
+    {
+        std::lock_guard lock(mainMutex());
+        previous = std::exchange(installedMain(), std::move(queue));
+    }
+    // The old queue may own work whose destruction does anything; not under the lock.
+    previous.reset();
+}
+
+} // namespace lumaret

@@ -1,0 +1,230 @@
+#include "Platform/Defaults/JsonFileDefaults.h"
+#include "Platform/Log/CapturingLogSink.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+namespace lumaret {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class JsonFileDefaultsTest : public ::testing::Test {
+protected:
+    fs::path file() const { return folder.path() / "lumaret" / "defaults.json"; }
+
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(file().parent_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void writeFile(const std::string& text) const {
+        fs::create_directories(file().parent_path());
+        writeText(file(), text);
+    }
+
+    TemporaryFolder folder;
+    ScopedLogCapture capture;
+};
+
+TEST_F(JsonFileDefaultsTest, ValuesSurviveANewStore) {
+    {
+        JsonFileDefaults defaults(file());
+        EXPECT_FALSE(defaults.object("anything"));
+        ASSERT_TRUE(defaults.setBool("onboardingShown", true));
+        ASSERT_TRUE(defaults.setString("settingsLastPage", "edges"));
+        ASSERT_TRUE(defaults.setData("settings", Bytes{0, 1, 0xfe, 0xff}));
+        ASSERT_TRUE(defaults.setData("empty", Bytes{}));
+    }
+    JsonFileDefaults reread(file());
+    EXPECT_EQ(reread.object("onboardingShown"), DefaultsValue(true));
+    EXPECT_EQ(reread.string("settingsLastPage"), "edges");
+    EXPECT_EQ(reread.data("settings"), (Bytes{0, 1, 0xfe, 0xff}));
+    EXPECT_EQ(reread.data("empty"), Bytes{});
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(JsonFileDefaultsTest, FileIsOneJsonObjectWithDataInBase64) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setBool("flag", false));
+    ASSERT_TRUE(defaults.setString("text", "{\"$data\":\"AA==\"}"));
+    ASSERT_TRUE(defaults.setData("blob", toBytes("foob")));
+    EXPECT_EQ(json::parse(readText(file())), (json{{"flag", false},
+                                                   {"text", "{\"$data\":\"AA==\"}"},
+                                                   {"blob", {{"$data", "Zm9vYg=="}}}}));
+    EXPECT_EQ(JsonFileDefaults(file()).string("text"), "{\"$data\":\"AA==\"}");
+}
+
+TEST_F(JsonFileDefaultsTest, CreatesAPrivateFolderAndFile) {
+    JsonFileDefaults defaults(folder.path() / "a" / "b" / "defaults.json");
+    ASSERT_TRUE(defaults.setBool("flag", true));
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.path() / "a").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((folder.path() / "a" / "b").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(defaults.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(JsonFileDefaultsTest, RemoveRewritesTheFile) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setBool("a", true));
+    ASSERT_TRUE(defaults.setBool("b", true));
+    ASSERT_TRUE(defaults.remove("a"));
+    EXPECT_TRUE(defaults.remove("never-set"));
+    EXPECT_FALSE(defaults.object("a"));
+    EXPECT_EQ(json::parse(readText(file())), (json{{"b", true}}));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
+}
+
+TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreIgnored) {
+    writeFile(R"({"number": 3, "null": null, "array": [1], "object": {"a": 1},
+                  "badData": {"$data": "Zg="}, "dataNotString": {"$data": 5},
+                  "dataAndMore": {"$data": "Zg==", "x": 1},
+                  "good": {"$data": "Zg=="}, "flag": true, "text": "t"})");
+    JsonFileDefaults defaults(file());
+    for (const char* key :
+         {"number", "null", "array", "object", "badData", "dataNotString", "dataAndMore"})
+        EXPECT_FALSE(defaults.object(key)) << key;
+    EXPECT_EQ(defaults.data("good"), toBytes("f"));
+    EXPECT_TRUE(defaults.boolValue("flag"));
+    EXPECT_EQ(defaults.string("text"), "t");
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(JsonFileDefaultsTest, AnUnparsableFileIsKeptAsideBeforeTheFirstWrite) {
+    for (const std::string bad : {"{\"flag\": tru", "[1, 2]", "\"text\"", ""}) {
+        SCOPED_TRACE(bad);
+        fs::remove_all(file().parent_path());
+        capture.sink().clear();
+        writeFile(bad);
+
+        JsonFileDefaults defaults(file());
+        EXPECT_FALSE(defaults.object("flag"));
+        EXPECT_EQ(capture.messages().size(), 1u);
+        EXPECT_EQ(readText(file()), bad); // reading leaves it alone
+
+        ASSERT_TRUE(defaults.setBool("new", true));
+        EXPECT_EQ(readText(file().string() + ".corrupt"), bad);
+        EXPECT_EQ(json::parse(readText(file())), (json{{"new", true}}));
+        ASSERT_TRUE(defaults.setBool("newer", true));
+        EXPECT_EQ(folderEntries(),
+                  (std::vector<std::string>{"defaults.json", "defaults.json.corrupt"}));
+        EXPECT_EQ(capture.messages().size(), 2u);
+    }
+}
+
+TEST_F(JsonFileDefaultsTest, AnOlderCorruptCopyIsNeverOverwritten) {
+    writeFile("first");
+    JsonFileDefaults(file()).setBool("a", true);
+    writeFile("second");
+    JsonFileDefaults(file()).setBool("a", true);
+    writeFile("third");
+    JsonFileDefaults(file()).setBool("a", true);
+    EXPECT_EQ(readText(file().string() + ".corrupt"), "first");
+    EXPECT_EQ(readText(file().string() + ".corrupt.1"), "second");
+    EXPECT_EQ(readText(file().string() + ".corrupt.2"), "third");
+}
+
+TEST_F(JsonFileDefaultsTest, AFailedWriteChangesNothingAndIsLogged) {
+    // The folder cannot be made: a regular file stands where it should be.
+    writeText(folder.path() / "blocked", "");
+    JsonFileDefaults defaults(folder.path() / "blocked" / "lumaret" / "defaults.json");
+    EXPECT_FALSE(defaults.setBool("flag", true));
+    EXPECT_FALSE(defaults.object("flag"));
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].rfind("defaults not saved: creating the folder failed", 0), 0u);
+    EXPECT_EQ(capture.sink().records()[0].category, "app");
+}
+
+TEST_F(JsonFileDefaultsTest, AFailedReplaceRemovesTheTemporaryFileAndKeepsTheOldValues) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setString("kept", "old"));
+    // Something that rename() cannot replace takes the file's place.
+    fs::remove(file());
+    fs::create_directories(file() / "occupied");
+
+    EXPECT_FALSE(defaults.setString("kept", "new"));
+    EXPECT_FALSE(defaults.remove("kept"));
+    EXPECT_EQ(defaults.string("kept"), "old");
+    EXPECT_TRUE(fs::is_directory(file() / "occupied"));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
+    EXPECT_EQ(capture.messages().size(), 2u);
+}
+
+TEST_F(JsonFileDefaultsTest, TextThatIsNotUtf8IsRefusedAndTheFileKept) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setString("name", "fine"));
+    const std::string before = readText(file());
+    EXPECT_FALSE(defaults.setString("name", "bad\xff"));
+    EXPECT_FALSE(defaults.setBool("bad\xfe", true));
+    EXPECT_EQ(defaults.string("name"), "fine");
+    EXPECT_EQ(readText(file()), before);
+    EXPECT_EQ(capture.messages().size(), 2u);
+}
+
+TEST_F(JsonFileDefaultsTest, WithoutAPathReadsAreEmptyAndWritesFail) {
+    JsonFileDefaults defaults{fs::path()};
+    EXPECT_FALSE(defaults.object("flag"));
+    EXPECT_FALSE(defaults.setBool("flag", true));
+    EXPECT_EQ(capture.messages().size(), 1u);
+}
+
+TEST_F(JsonFileDefaultsTest, ConcurrentWritersAllLand) {
+    JsonFileDefaults defaults(file());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_TRUE(defaults.setBool("k" + std::to_string(t * 10 + i), true));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(json::parse(readText(file())).size(), 40u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
+}
+
+TEST(JsonFileDefaultsPath, FollowsTheXdgConfigFolderThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    for (const auto& c : {
+             Case{"/cfg", "/home/u", "/cfg/lumaret/defaults.json"},
+             Case{"relative/cfg", "/home/u", "/home/u/.config/lumaret/defaults.json"},
+             Case{"", "/home/u", "/home/u/.config/lumaret/defaults.json"},
+             Case{nullptr, "/home/u", "/home/u/.config/lumaret/defaults.json"},
+         }) {
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(JsonFileDefaults::defaultPath(), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+TEST(JsonFileDefaultsPath, WithoutHomeAsksThePasswordDatabase) {
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnvironment home("HOME", nullptr);
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || *entry->pw_dir == '\0')
+        GTEST_SKIP() << "this user has no home folder in the password database";
+    EXPECT_EQ(JsonFileDefaults::defaultPath(),
+              fs::path(entry->pw_dir) / ".config" / "lumaret" / "defaults.json");
+}
+
+} // namespace
+} // namespace lumaret
