@@ -40,4 +40,15 @@ CornerSet ActionLayout::enabledCorners() const {
     return set;
 }
 
+ActionLayout ActionLayout::applying(const std::optional<AppRule>& rule) const {
+    if (!rule)
+        return *this;
+    // Corners are never overridden, and the rule's switch was already honoured
+    // by whoever picked it.
+    ActionLayout layout = *this;
+    for (const auto& [edge, action] : rule->edges)
+        layout.edges[edge] = action;
+    return layout;
+}
+
 } // namespace lumaret

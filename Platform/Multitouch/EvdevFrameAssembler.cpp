@@ -1,0 +1,147 @@
+#include "Platform/Multitouch/EvdevFrameAssembler.h"
+
+#include <algorithm>
+
+namespace lumaret::multitouch {
+
+double timestampOf(const input_event& event) {
+    return static_cast<double>(event.input_event_sec) +
+           static_cast<double>(event.input_event_usec) * 1e-6;
+}
+
+EvdevFrameAssembler::EvdevFrameAssembler(const TouchpadAxes& axes)
+    : axes_(axes), slots_(static_cast<std::size_t>(std::clamp(axes.slotCount, 1, maxSlots))) {}
+
+std::optional<ContactFrame> EvdevFrameAssembler::feed(const input_event& event) {
+    if (event.type == EV_SYN) {
+        if (event.code == SYN_DROPPED) {
+            dropping_ = true;
+            return std::nullopt;
+        }
+        if (event.code != SYN_REPORT)
+            return std::nullopt;
+        if (dropping_) {
+            dropping_ = false;
+            return std::nullopt;
+        }
+        return emit(timestampOf(event));
+    }
+    if (dropping_ || event.type != EV_ABS)
+        return std::nullopt;
+    if (event.code == ABS_MT_SLOT) {
+        currentSlot_ = event.value;
+        return std::nullopt;
+    }
+    if (currentSlot_ < 0 || currentSlot_ >= static_cast<std::int32_t>(slots_.size()))
+        return std::nullopt;
+    if (event.code == ABS_MT_TRACKING_ID)
+        setTrackingID(slots_[static_cast<std::size_t>(currentSlot_)], event.value);
+    else
+        applyAxis(event.code, event.value);
+    return std::nullopt;
+}
+
+void EvdevFrameAssembler::setTrackingID(Slot& slot, std::int32_t trackingID) {
+    const bool hadContact = slot.contact.trackingID >= 0;
+    if (trackingID < 0 && !hadContact)
+        return;
+    if (trackingID >= 0 && trackingID == slot.contact.trackingID)
+        return;
+    // A contact that never made it into a frame leaves without a break: nobody saw it.
+    if (hadContact && !slot.fresh)
+        slot.ending = slot.contact;
+    slot.contact.trackingID = trackingID < 0 ? -1 : trackingID;
+    slot.fresh = trackingID >= 0;
+}
+
+void EvdevFrameAssembler::applyAxis(std::uint16_t code, std::int32_t value) {
+    Contact& contact = slots_[static_cast<std::size_t>(currentSlot_)].contact;
+    switch (code) {
+    case ABS_MT_POSITION_X:
+        contact.x = value;
+        break;
+    case ABS_MT_POSITION_Y:
+        contact.y = value;
+        break;
+    case ABS_MT_TOUCH_MAJOR:
+        contact.touchMajor = value;
+        break;
+    case ABS_MT_TOOL_TYPE:
+        contact.toolType = value;
+        break;
+    default:
+        break;
+    }
+}
+
+ContactFrame EvdevFrameAssembler::resync(std::span<const SlotSnapshot> slots, double timestamp) {
+    dropping_ = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const SlotSnapshot now = i < slots.size() ? slots[i] : SlotSnapshot{};
+        Slot& slot = slots_[i];
+        setTrackingID(slot, now.trackingID);
+        slot.contact.x = now.x;
+        slot.contact.y = now.y;
+        slot.contact.touchMajor = now.touchMajor;
+        slot.contact.toolType = now.toolType;
+    }
+    return emit(timestamp);
+}
+
+std::optional<ContactFrame> EvdevFrameAssembler::heartbeat(double timestamp) const {
+    return heartbeatOf(lastFrame_, timestamp);
+}
+
+ContactFrame EvdevFrameAssembler::emit(double timestamp) {
+    ContactFrame frame;
+    frame.timestamp = timestamp;
+    for (Slot& slot : slots_) {
+        if (slot.ending) {
+            frame.records.push_back(recordOf(*slot.ending, stateBreakTouch));
+            slot.ending.reset();
+        }
+        if (slot.contact.trackingID >= 0) {
+            frame.records.push_back(
+                recordOf(slot.contact, slot.fresh ? stateMakeTouch : stateTouching));
+            slot.fresh = false;
+        }
+    }
+    lastFrame_ = frame;
+    return frame;
+}
+
+namespace {
+double fractionOf(std::int32_t value, const AxisRange& axis) {
+    const double span = static_cast<double>(axis.maximum) - static_cast<double>(axis.minimum);
+    if (span <= 0)
+        return 0.5;
+    return std::clamp((static_cast<double>(value) - axis.minimum) / span, 0.0, 1.0);
+}
+} // namespace
+
+ContactRecord EvdevFrameAssembler::recordOf(const Contact& contact, std::int32_t state) const {
+    ContactRecord record;
+    record.id = contact.trackingID;
+    record.state = state;
+    record.x = static_cast<float>(fractionOf(contact.x, axes_.x));
+    // evdev's y grows toward the user; ours grows away from the front edge.
+    record.y = static_cast<float>(1.0 - fractionOf(contact.y, axes_.y));
+    record.size = static_cast<float>(sizeOf(contact));
+    return record;
+}
+
+double EvdevFrameAssembler::sizeOf(const Contact& contact) const {
+    double size = defaultSize;
+    if (axes_.touchMajor) {
+        // Without a resolution of its own the major axis is in surface units.
+        const std::int32_t unitsPerMM =
+            axes_.touchMajor->resolution > 0 ? axes_.touchMajor->resolution : axes_.x.resolution;
+        if (unitsPerMM > 0)
+            size = contact.touchMajor / static_cast<double>(unitsPerMM) / millimetresPerSizeUnit;
+    }
+    if (contact.toolType == MT_TOOL_PALM)
+        size = std::max(size, palmSize);
+    return size;
+}
+
+} // namespace lumaret::multitouch

@@ -1,0 +1,277 @@
+// The C entry points of liblumaret-multitouch.so. Touchpads come from evdev,
+// or, when LUMARET_TOUCH_REPLAY names a recording, from that recording.
+
+#include "Platform/Multitouch/Device.h"
+#include "Platform/Multitouch/EvdevTouchpads.h"
+#include "Platform/Multitouch/LibraryLog.h"
+#include "Platform/Multitouch/Multitouch.h"
+#include "Platform/Multitouch/ReplaySource.h"
+
+#include <libudev.h>
+
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#define LUMARET_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace lumaret::multitouch;
+
+namespace {
+
+const char* replayPath() {
+    const char* path = secure_getenv("LUMARET_TOUCH_REPLAY");
+    return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+// A recording is read for the device list, for the default device and for the
+// registry; its error is logged once, not at every read.
+ReplayScript readReplay(const char* path) {
+    static std::mutex mutex;
+    static std::string lastError;
+    ReplayScript script = ReplayScript::read(path);
+    const std::string error = script.error ? "touch replay stopped: " + *script.error : "";
+    bool isNew = false;
+    {
+        std::lock_guard lock(mutex);
+        isNew = error != lastError;
+        lastError = error;
+    }
+    if (isNew && !error.empty())
+        logError(error);
+    return script;
+}
+
+// At most `limit` devices, in enumeration order.
+std::vector<Device*> createDevices(std::size_t limit) {
+    if (const char* path = replayPath()) {
+        auto devices = replayDevices(std::make_shared<ReplaySession>(readReplay(path)));
+        while (devices.size() > limit) {
+            devices.back()->release();
+            devices.pop_back();
+        }
+        return devices;
+    }
+    std::vector<Device*> devices;
+    for (const TouchpadNode& node : findTouchpads()) {
+        if (devices.size() >= limit)
+            break;
+        if (Device* device = openTouchpad(node))
+            devices.push_back(device);
+    }
+    return devices;
+}
+
+struct ServiceList {
+    std::vector<MTServiceProperties> services;
+};
+
+MTServiceProperties serviceOf(std::uint64_t id, bool builtIn) {
+    MTServiceProperties properties{};
+    properties.hasMultitouchID = 1;
+    properties.multitouchID = id;
+    // Linux touchpads offer applications no haptic tick.
+    properties.hasActuationSupported = 1;
+    properties.actuationSupported = 0;
+    properties.hasBuiltIn = 1;
+    properties.builtIn = builtIn ? 1 : 0;
+    return properties;
+}
+
+struct NotificationPort {
+    udev* context = nullptr;
+    udev_monitor* monitor = nullptr;
+    ~NotificationPort() {
+        if (monitor != nullptr)
+            udev_monitor_unref(monitor);
+        if (context != nullptr)
+            udev_unref(context);
+    }
+};
+
+} // namespace
+
+// Devices
+
+LUMARET_EXPORT MTDeviceListRef MTDeviceCreateList(void) {
+    return (new DeviceList(createDevices(std::numeric_limits<std::size_t>::max())))->ref();
+}
+
+LUMARET_EXPORT int32_t MTDeviceListGetCount(MTDeviceListRef list) {
+    return list ? static_cast<int32_t>(DeviceList::from(list)->devices().size()) : 0;
+}
+
+LUMARET_EXPORT MTDeviceRef MTDeviceListGetDevice(MTDeviceListRef list, int32_t index) {
+    if (list == nullptr || index < 0)
+        return nullptr;
+    const auto& devices = DeviceList::from(list)->devices();
+    return static_cast<std::size_t>(index) < devices.size()
+               ? devices[static_cast<std::size_t>(index)]->ref()
+               : nullptr;
+}
+
+LUMARET_EXPORT void MTDeviceListRelease(MTDeviceListRef list) {
+    delete DeviceList::from(list);
+}
+
+LUMARET_EXPORT MTDeviceRef MTDeviceCreateDefault(void) {
+    const auto devices = createDevices(1);
+    return devices.empty() ? nullptr : devices.front()->ref();
+}
+
+LUMARET_EXPORT void MTDeviceRelease(MTDeviceRef device) {
+    if (device != nullptr)
+        Device::from(device)->release();
+}
+
+LUMARET_EXPORT void MTRegisterContactFrameCallback(MTDeviceRef device,
+                                                   MTContactFrameCallback callback) {
+    if (device != nullptr)
+        Device::from(device)->registerCallback(callback);
+}
+
+LUMARET_EXPORT void MTUnregisterContactFrameCallback(MTDeviceRef device,
+                                                     MTContactFrameCallback callback) {
+    if (device != nullptr)
+        Device::from(device)->unregisterCallback(callback);
+}
+
+LUMARET_EXPORT int32_t MTDeviceStart(MTDeviceRef device, int32_t /*mode*/) {
+    return device ? Device::from(device)->start() : -1;
+}
+
+LUMARET_EXPORT int32_t MTDeviceStop(MTDeviceRef device) {
+    return device ? Device::from(device)->stop() : -1;
+}
+
+LUMARET_EXPORT bool MTDeviceIsBuiltIn(MTDeviceRef device) {
+    return device != nullptr && Device::from(device)->properties().builtIn;
+}
+
+LUMARET_EXPORT int32_t MTDeviceGetSensorSurfaceDimensions(MTDeviceRef device, int32_t* width,
+                                                          int32_t* height) {
+    if (device == nullptr || width == nullptr || height == nullptr)
+        return -1;
+    const DeviceProperties& properties = Device::from(device)->properties();
+    if (!properties.width || !properties.height)
+        return -1;
+    *width = *properties.width;
+    *height = *properties.height;
+    return 0;
+}
+
+LUMARET_EXPORT int32_t MTDeviceGetDeviceID(MTDeviceRef device, uint64_t* id) {
+    if (device == nullptr || id == nullptr)
+        return -1;
+    *id = Device::from(device)->properties().id;
+    return 0;
+}
+
+LUMARET_EXPORT int32_t MTDeviceGetFamilyID(MTDeviceRef device, int32_t* family) {
+    if (device == nullptr || family == nullptr)
+        return -1;
+    const auto& known = Device::from(device)->properties().family;
+    if (!known)
+        return -1;
+    *family = *known;
+    return 0;
+}
+
+// Actuators: no Linux touchpad has one that applications can drive.
+
+LUMARET_EXPORT MTActuatorRef MTActuatorCreateFromDeviceID(uint64_t /*deviceID*/) {
+    return nullptr;
+}
+LUMARET_EXPORT int32_t MTActuatorOpen(MTActuatorRef /*actuator*/) {
+    return -1;
+}
+LUMARET_EXPORT int32_t MTActuatorClose(MTActuatorRef /*actuator*/) {
+    return -1;
+}
+LUMARET_EXPORT int32_t MTActuatorActuate(MTActuatorRef /*actuator*/, int32_t /*actuation*/,
+                                         uint32_t /*unknown*/, float /*first*/, float /*second*/) {
+    return -1;
+}
+LUMARET_EXPORT void MTActuatorRelease(MTActuatorRef /*actuator*/) {}
+
+// Registry
+
+LUMARET_EXPORT MTServiceListRef MTServiceCreateList(void) {
+    auto* list = new ServiceList;
+    if (const char* path = replayPath()) {
+        for (const auto& device : readReplay(path).devices)
+            list->services.push_back(serviceOf(device.id, device.builtIn));
+    } else {
+        for (const TouchpadNode& node : findTouchpads())
+            list->services.push_back(serviceOf(node.id, node.builtIn));
+    }
+    return reinterpret_cast<MTServiceListRef>(list);
+}
+
+LUMARET_EXPORT int32_t MTServiceListGetCount(MTServiceListRef list) {
+    return list ? static_cast<int32_t>(reinterpret_cast<ServiceList*>(list)->services.size()) : 0;
+}
+
+LUMARET_EXPORT int32_t MTServiceListGetProperties(MTServiceListRef list, int32_t index,
+                                                  MTServiceProperties* properties) {
+    if (list == nullptr || properties == nullptr || index < 0)
+        return -1;
+    const auto& services = reinterpret_cast<ServiceList*>(list)->services;
+    if (static_cast<std::size_t>(index) >= services.size())
+        return -1;
+    *properties = services[static_cast<std::size_t>(index)];
+    return 0;
+}
+
+LUMARET_EXPORT void MTServiceListRelease(MTServiceListRef list) {
+    delete reinterpret_cast<ServiceList*>(list);
+}
+
+// Device notifications: a udev monitor on the input subsystem.
+
+LUMARET_EXPORT MTNotificationPortRef MTNotificationPortCreate(void) {
+    // A recording's devices never come or go.
+    if (replayPath() != nullptr)
+        return nullptr;
+    auto port = std::make_unique<NotificationPort>();
+    port->context = udev_new();
+    if (port->context == nullptr)
+        return nullptr;
+    port->monitor = udev_monitor_new_from_netlink(port->context, "udev");
+    if (port->monitor == nullptr ||
+        udev_monitor_filter_add_match_subsystem_devtype(port->monitor, "input", nullptr) < 0 ||
+        udev_monitor_enable_receiving(port->monitor) < 0)
+        return nullptr;
+    return reinterpret_cast<MTNotificationPortRef>(port.release());
+}
+
+LUMARET_EXPORT int MTNotificationPortGetFileDescriptor(MTNotificationPortRef port) {
+    return port ? udev_monitor_get_fd(reinterpret_cast<NotificationPort*>(port)->monitor) : -1;
+}
+
+LUMARET_EXPORT int32_t MTNotificationPortDrain(MTNotificationPortRef port) {
+    if (port == nullptr)
+        return 0;
+    udev_monitor* monitor = reinterpret_cast<NotificationPort*>(port)->monitor;
+    int32_t touchpads = 0;
+    while (udev_device* device = udev_monitor_receive_device(monitor)) {
+        const std::string action =
+            udev_device_get_action(device) ? udev_device_get_action(device) : "";
+        if ((action == "add" || action == "remove") && isTouchpadNode(device))
+            ++touchpads;
+        udev_device_unref(device);
+    }
+    return touchpads;
+}
+
+LUMARET_EXPORT void MTNotificationPortRelease(MTNotificationPortRef port) {
+    delete reinterpret_cast<NotificationPort*>(port);
+}
+
+// Messages
+
+LUMARET_EXPORT void MTSetLogFunction(MTLogFunction function) {
+    setLogFunction(function);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Multitouch/ContactFrame.h"
+#include "Platform/Multitouch/ReplayScript.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace lumaret::multitouch {
+
+// When the frames of one recorded device are due, heartbeats included: while a
+// frame with a contact down is the last one sent, it repeats every
+// `heartbeatInterval` until the next frame of the device. After the device's
+// last frame nothing more comes. Times are seconds since the session started.
+class ReplayTimeline {
+public:
+    static constexpr double heartbeatInterval = 0.010;
+
+    struct Step {
+        std::optional<ContactFrame> frame; // to send now
+        std::optional<double> wakeAt;      // when to step again; none: never
+    };
+
+    explicit ReplayTimeline(std::vector<ReplayFrame> frames) : frames_(std::move(frames)) {}
+
+    // What is due at `elapsed`; a frame carries `timestamp`.
+    Step step(double elapsed, double timestamp);
+
+private:
+    std::vector<ReplayFrame> frames_;
+    std::size_t next_ = 0;
+    ContactFrame last_;
+    double lastSentAt_ = 0;
+};
+
+} // namespace lumaret::multitouch

@@ -1,0 +1,78 @@
+#include "Platform/Multitouch/ReplayTimeline.h"
+
+#include <gtest/gtest.h>
+
+namespace lumaret::multitouch {
+namespace {
+
+ReplayFrame frameAt(double time, std::vector<ContactRecord> records) {
+    return ReplayFrame{time, 1, std::move(records)};
+}
+
+TEST(ReplayTimeline, FramesComeAtTheirTimesWithHeartbeatsWhileAFingerRests) {
+    ReplayTimeline timeline({
+        frameAt(0.0, {{3, stateMakeTouch, 0.9f, 0.4f}}),
+        frameAt(0.025, {{3, stateTouching, 0.9f, 0.5f}}),
+        frameAt(0.030, {{3, stateBreakTouch, 0.9f, 0.5f}}),
+        frameAt(0.100, {}),
+    });
+
+    auto step = timeline.step(0.0, 100.0);
+    ASSERT_TRUE(step.frame);
+    EXPECT_DOUBLE_EQ(step.frame->timestamp, 100.0);
+    EXPECT_EQ(step.frame->records[0].state, stateMakeTouch);
+
+    step = timeline.step(0.0, 100.0);
+    EXPECT_FALSE(step.frame);
+    EXPECT_DOUBLE_EQ(*step.wakeAt, 0.010);
+
+    step = timeline.step(0.010, 100.010);
+    ASSERT_TRUE(step.frame);
+    EXPECT_DOUBLE_EQ(step.frame->timestamp, 100.010);
+    EXPECT_EQ(step.frame->records, (std::vector<ContactRecord>{{3, stateTouching, 0.9f, 0.4f}}));
+
+    step = timeline.step(0.021, 100.021);
+    ASSERT_TRUE(step.frame);               // the next beat, late but not skipped
+    EXPECT_DOUBLE_EQ(*step.wakeAt, 0.025); // the recorded frame comes before the next beat
+
+    step = timeline.step(0.025, 100.025);
+    ASSERT_TRUE(step.frame);
+    EXPECT_EQ(step.frame->records[0].y, 0.5f);
+    step = timeline.step(0.025, 100.025);
+    EXPECT_DOUBLE_EQ(*step.wakeAt, 0.030);
+
+    step = timeline.step(0.031, 100.031);
+    ASSERT_TRUE(step.frame);
+    EXPECT_EQ(step.frame->records[0].state, stateBreakTouch);
+
+    // Nothing down: no beats, only the next recorded frame.
+    step = timeline.step(0.031, 100.031);
+    EXPECT_FALSE(step.frame);
+    EXPECT_DOUBLE_EQ(*step.wakeAt, 0.100);
+    step = timeline.step(0.2, 100.2);
+    ASSERT_TRUE(step.frame);
+    EXPECT_TRUE(step.frame->records.empty());
+
+    step = timeline.step(0.2, 100.2);
+    EXPECT_FALSE(step.frame);
+    EXPECT_FALSE(step.wakeAt);
+}
+
+TEST(ReplayTimeline, NoBeatsAfterTheLastFrame) {
+    ReplayTimeline timeline({frameAt(0.0, {{3, stateTouching, 0.5f, 0.5f}})});
+    EXPECT_TRUE(timeline.step(0.0, 0.0).frame);
+    const auto step = timeline.step(1.0, 1.0);
+    EXPECT_FALSE(step.frame);
+    EXPECT_FALSE(step.wakeAt);
+}
+
+TEST(ReplayTimeline, LateStepsSendEveryDueFrameInOrder) {
+    ReplayTimeline timeline({frameAt(0.0, {}), frameAt(0.001, {}), frameAt(0.002, {})});
+    int sent = 0;
+    while (timeline.step(5.0, 5.0).frame)
+        ++sent;
+    EXPECT_EQ(sent, 3);
+}
+
+} // namespace
+} // namespace lumaret::multitouch
