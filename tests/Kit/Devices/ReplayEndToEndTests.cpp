@@ -89,9 +89,9 @@ TEST_F(ReplayEndToEnd, RecordedFramesReachTheFrameHandler) {
            "\n"
            R"({"t":0.0,"device":7,"touches":[{"id":3,"state":3,"x":0.97,"y":0.40}]})"
            "\n"
-           R"({"t":0.06,"device":7,"touches":[{"id":3,"state":4,"x":0.97,"y":0.45,"size":1.5}]})"
+           R"({"t":0.3,"device":7,"touches":[{"id":3,"state":4,"x":0.97,"y":0.45,"size":1.5}]})"
            "\n"
-           R"({"t":0.08,"device":7,"touches":[{"id":3,"state":5,"x":0.97,"y":0.45}]})"
+           R"({"t":0.32,"device":7,"touches":[{"id":3,"state":5,"x":0.97,"y":0.45}]})"
            "\n");
     listen();
     ScopedLogCapture log;
@@ -105,7 +105,9 @@ TEST_F(ReplayEndToEnd, RecordedFramesReachTheFrameHandler) {
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 
-    ASSERT_GE(frames.size(), 4u); // the make, at least one heartbeat, the move, the break
+    // The make, at least one heartbeat (the gap is long enough for dozens, even
+    // on a loaded machine), the move, the break.
+    ASSERT_GE(frames.size(), 4u);
     EXPECT_EQ(frames.front().touches,
               (std::vector{Touch{3, 0.97f, 0.40f, 0, 0, 1.0, Touch::Phase::makeTouch}}));
     EXPECT_EQ(frames.back().touches,

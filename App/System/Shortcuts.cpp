@@ -1,0 +1,169 @@
+#include "App/System/Shortcuts.h"
+
+#include "Kit/Log.h"
+#include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/EventLog/EventLog.h"
+#include "Platform/Process/ProcessRunner.h"
+#include "Platform/Process/ShortcutsTool.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace lumaret {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at `s[i]`, 0 when it is not valid.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return static_cast<unsigned char>(s[k]);
+    };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned code = 0;
+    unsigned lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool isValidUTF8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t length = utf8SequenceLength(s, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Every newline character: LF, VT, FF, CR, NEL, LINE SEPARATOR, PARAGRAPH
+// SEPARATOR (CR LF counts as one, and empty lines are dropped anyway).
+std::size_t lineBreakLength(std::string_view s, std::size_t i) {
+    static constexpr std::array<std::string_view, 7> breaks{
+        "\n", "\v", "\f", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    for (std::string_view lineBreak : breaks)
+        if (s.substr(i, lineBreak.size()) == lineBreak)
+            return lineBreak.size();
+    return 0;
+}
+
+// Splits valid UTF-8 text into its non-empty lines, untrimmed.
+std::vector<std::string> nonEmptyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = lineBreakLength(text, i)) {
+            if (!current.empty())
+                lines.push_back(std::move(current));
+            current.clear();
+            i += length;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(text, i);
+        current.append(text.substr(i, length));
+        i += length;
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
+}
+
+void recordProcess(const std::vector<std::string>& arguments) {
+    if (const auto log = EventLog::shared())
+        log->append({{"type", "process"}, {"argv", arguments}});
+}
+
+// Runs `work` on a thread of its own that nobody waits for; false when no
+// thread could be had.
+bool detach(std::function<void()> work) {
+    try {
+        std::thread(std::move(work)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+Shortcuts& Shortcuts::shared() {
+    static Shortcuts instance;
+    return instance;
+}
+
+const std::string& Shortcuts::tool() {
+    return shortcutsToolPath();
+}
+
+std::optional<std::string> Shortcuts::output(ProcessRunner& runner,
+                                             const std::vector<std::string>& arguments) {
+    recordProcess(arguments);
+    const auto result = runner.output(
+        tool(), arguments, std::chrono::duration_cast<std::chrono::milliseconds>(listTimeout));
+    if (!result || result->timedOut || result->status != 0 || !isValidUTF8(result->output))
+        return std::nullopt;
+    return result->output;
+}
+
+int Shortcuts::status(ProcessRunner& runner, const std::vector<std::string>& arguments) {
+    recordProcess(arguments);
+    return runner.status(tool(), arguments).value_or(-1);
+}
+
+void Shortcuts::refresh() {
+    if (loading_)
+        return;
+    loading_ = true;
+    auto main = DispatchQueue::mainShared();
+    auto publish = [this](std::vector<std::string> names) {
+        names_.set(std::move(names));
+        loaded_.set(true);
+        loading_ = false;
+    };
+    const bool started = detach([main, publish, runner = ProcessRunner::sharedPointer()] {
+        auto names = nonEmptyLines(output(*runner, {"list"}).value_or(""));
+        main->async([publish, names = std::move(names)] { publish(names); });
+    });
+    if (!started)
+        main->async([publish] { publish({}); });
+}
+
+void Shortcuts::run(const std::string& name, std::function<void(Notice)> onFailure) {
+    auto main = DispatchQueue::mainShared();
+    auto fail = [name, main, onFailure = std::move(onFailure)] {
+        Log::app().error("shortcut %{private}s did not run", name);
+        main->async([onFailure] {
+            if (onFailure)
+                onFailure(Notice::shortcutFailed);
+        });
+    };
+    const bool started = detach([name, fail, runner = ProcessRunner::sharedPointer()] {
+        if (status(*runner, {"run", name}) != 0)
+            fail();
+    });
+    if (!started)
+        fail();
+}
+
+} // namespace lumaret

@@ -1,0 +1,138 @@
+#include "ShortcutsFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace lumaret::shortcuts {
+
+namespace {
+
+// Length of the UTF-8 sequence at `s[i]`, 0 when it is not valid there.
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return static_cast<unsigned char>(s[k]);
+    };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool isLineBreak(std::string_view sequence) {
+    static constexpr std::string_view breaks[] = {"\n",       "\v",           "\f",          "\r",
+                                                  "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    return std::find(std::begin(breaks), std::end(breaks), sequence) != std::end(breaks);
+}
+
+bool isPrivateToUser(const struct stat& st) {
+    return st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+bool isAcceptableName(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length = sequenceLength(name, i);
+        if (length == 0 || isLineBreak(name.substr(i, length)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::optional<std::string> folderPath() {
+    std::string base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* entry = ::getpwuid(::getuid());
+            home = entry != nullptr ? entry->pw_dir : nullptr;
+        }
+        if (home == nullptr || home[0] != '/')
+            return std::nullopt;
+        base = std::string(home) + "/.local/share";
+    }
+    return base + "/lumaret/shortcuts";
+}
+
+ShortcutsFolder::ShortcutsFolder(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) {
+        state_ = errno == ENOENT ? State::missing : State::unsafe;
+        return;
+    }
+    struct stat st {};
+    state_ = ::fstat(fd_, &st) == 0 && isPrivateToUser(st) ? State::ok : State::unsafe;
+}
+
+ShortcutsFolder::~ShortcutsFolder() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ShortcutsFolder::isRunnable(const std::string& name) const {
+    if (state_ != State::ok || !isAcceptableName(name))
+        return false;
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return S_ISREG(st.st_mode) && isPrivateToUser(st) && (st.st_mode & S_IXUSR) != 0;
+}
+
+std::vector<std::string> ShortcutsFolder::names() const {
+    std::vector<std::string> out;
+    if (state_ != State::ok)
+        return out;
+    const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return out;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return out;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (isRunnable(name))
+            out.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace lumaret::shortcuts

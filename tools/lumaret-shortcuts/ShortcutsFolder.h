@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumaret::shortcuts {
+
+// A name that may stand for a file in the folder: not empty, no "/", no "..",
+// no leading ".", valid UTF-8 and no line break (a listed name is one line).
+bool isAcceptableName(std::string_view name);
+
+// The folder of the user's shortcuts: $XDG_DATA_HOME/lumaret/shortcuts, with
+// ~/.local/share when XDG_DATA_HOME is unset or not absolute.
+std::optional<std::string> folderPath();
+
+// The folder, opened and checked: a directory of the user's own that nobody
+// else can write to. Closes on destruction.
+class ShortcutsFolder {
+public:
+    enum class State { ok, missing, unsafe };
+
+    explicit ShortcutsFolder(const std::string& path);
+    ~ShortcutsFolder();
+    ShortcutsFolder(const ShortcutsFolder&) = delete;
+    ShortcutsFolder& operator=(const ShortcutsFolder&) = delete;
+
+    State state() const { return state_; }
+    // Whether `name` is a regular executable file of the user's own that
+    // nobody else can write to.
+    bool isRunnable(const std::string& name) const;
+    // Every runnable name, sorted.
+    std::vector<std::string> names() const;
+
+private:
+    int fd_ = -1;
+    State state_ = State::missing;
+};
+
+} // namespace lumaret::shortcuts

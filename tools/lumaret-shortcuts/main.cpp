@@ -1,0 +1,75 @@
+// lumaret-shortcuts: the user's own shortcuts for Lumaret's shortcut corners.
+//
+//   lumaret-shortcuts list        prints the name of every shortcut, one a line
+//   lumaret-shortcuts run NAME    runs the shortcut NAME; its exit status is ours
+//
+// A shortcut is an executable file in $XDG_DATA_HOME/lumaret/shortcuts/. NAME
+// is taken literally as a file name in that folder (never an option, a path or
+// a command line); only regular files of the user's own that nobody else can
+// write to, in a folder nobody else can write to, are run.
+#include "ShortcutsFolder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int usageError = 2;
+constexpr int refused = 1;
+
+int usage() {
+    std::fputs("usage: lumaret-shortcuts list\n       lumaret-shortcuts run NAME\n", stderr);
+    return usageError;
+}
+
+int list() {
+    const auto path = lumaret::shortcuts::folderPath();
+    if (!path) {
+        std::fputs("lumaret-shortcuts: no home folder\n", stderr);
+        return refused;
+    }
+    const lumaret::shortcuts::ShortcutsFolder folder(*path);
+    if (folder.state() == lumaret::shortcuts::ShortcutsFolder::State::unsafe) {
+        std::fprintf(stderr, "lumaret-shortcuts: %s is not a folder of yours alone\n",
+                     path->c_str());
+        return refused;
+    }
+    for (const auto& name : folder.names())
+        std::printf("%s\n", name.c_str());
+    return std::fflush(stdout) == 0 ? 0 : refused;
+}
+
+int run(const std::string& name) {
+    if (!lumaret::shortcuts::isAcceptableName(name)) {
+        std::fputs("lumaret-shortcuts: not a shortcut name\n", stderr);
+        return refused;
+    }
+    const auto path = lumaret::shortcuts::folderPath();
+    if (!path)
+        return refused;
+    const lumaret::shortcuts::ShortcutsFolder folder(*path);
+    if (!folder.isRunnable(name)) {
+        std::fputs("lumaret-shortcuts: no such shortcut, or not safe to run\n", stderr);
+        return refused;
+    }
+    // The folder is the user's alone, so the file checked is the file run.
+    std::string file = *path + "/" + name;
+    char* argv[] = {file.data(), nullptr};
+    ::execv(file.c_str(), argv);
+    std::fprintf(stderr, "lumaret-shortcuts: cannot run the shortcut: %s\n", std::strerror(errno));
+    return errno == ENOENT ? 127 : 126;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0)
+        return list();
+    if (argc == 3 && std::strcmp(argv[1], "run") == 0)
+        return run(argv[2]);
+    return usage();
+}
