@@ -1,0 +1,39 @@
+#include "App/System/Volume.h"
+
+#include "Platform/Audio/AudioOutput.h"
+
+#include <limits>
+
+namespace lumaret {
+
+namespace {
+std::optional<DefaultSink> defaultSink() {
+    return AudioOutput::shared()->defaultSink();
+}
+} // namespace
+
+std::uint32_t Volume::outputDevice() {
+    const auto sink = defaultSink();
+    // The server's "no index" would wrap to 0 below, which already means none.
+    if (!sink || sink->index == std::numeric_limits<std::uint32_t>::max())
+        return 0;
+    return sink->index + 1;
+}
+
+bool Volume::canSetVolume() {
+    const auto sink = defaultSink();
+    return sink && sink->channels > 0;
+}
+
+bool Volume::canMute() {
+    return defaultSink().has_value();
+}
+
+double Volume::level() {
+    const auto sink = defaultSink();
+    if (!sink || sink->channels == 0)
+        return 0;
+    return sink->volume;
+}
+
+} // namespace lumaret

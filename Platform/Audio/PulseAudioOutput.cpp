@@ -1,0 +1,201 @@
+#include "Platform/Audio/PulseAudioOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+namespace lumaret {
+
+// Every pa_* call below runs either on libpulse's loop thread (the callbacks)
+// or under the loop's lock; the snapshot has a mutex of its own that is taken
+// only for copying a value in or out.
+struct PulseAudioOutput::Connection {
+    std::string server;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    bool wasReady = false; // the current context reached the ready state
+    // The published sink's index, for the loop thread's own use.
+    std::optional<std::uint32_t> defaultIndex;
+
+    mutable std::mutex snapshotMutex;
+    mutable std::condition_variable snapshotChanged;
+    std::optional<DefaultSink> snapshot;
+
+    void publish(std::optional<DefaultSink> sink) {
+        defaultIndex = sink ? std::optional(sink->index) : std::nullopt;
+        {
+            std::lock_guard lock(snapshotMutex);
+            snapshot = std::move(sink);
+        }
+        snapshotChanged.notify_all();
+    }
+
+    void connect() {
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Lumaret");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.lumaret.Lumaret");
+        context =
+            pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Lumaret", properties);
+        pa_proplist_free(properties);
+        if (context == nullptr)
+            return;
+        wasReady = false;
+        pa_context_set_state_callback(context, &Connection::stateChanged, this);
+        // Never start a server of our own. Without an explicit server, wait for
+        // the session's to appear rather than fail (no polling: libpulse
+        // watches for it).
+        const auto flags = server.empty() ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS;
+        if (pa_context_connect(context, server.empty() ? nullptr : server.c_str(),
+                               static_cast<pa_context_flags_t>(flags | PA_CONTEXT_NOAUTOSPAWN),
+                               nullptr) < 0)
+            dropContext();
+    }
+
+    void dropContext() {
+        if (context == nullptr)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    static void forget(pa_operation* operation) {
+        if (operation != nullptr)
+            pa_operation_unref(operation);
+    }
+
+    void requestDefaultSink() {
+        forget(pa_context_get_server_info(context, &Connection::serverInfo, this));
+    }
+
+    static void stateChanged(pa_context* context, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            self->wasReady = true;
+            pa_context_set_subscribe_callback(context, &Connection::event, self);
+            forget(
+                pa_context_subscribe(context,
+                                     static_cast<pa_subscription_mask_t>(
+                                         PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                     nullptr, nullptr));
+            self->requestDefaultSink();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            self->publish(std::nullopt);
+            // A context cannot be freed from its own callback; a lost session
+            // server is waited for again, an explicit one that never answered is not.
+            pa_mainloop_api_once(pa_threaded_mainloop_get_api(self->loop),
+                                 &Connection::afterFailure, self);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void afterFailure(pa_mainloop_api*, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (self->context == nullptr)
+            return;
+        const pa_context_state_t state = pa_context_get_state(self->context);
+        if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
+            return;
+        const bool reconnect = self->wasReady && self->server.empty();
+        self->dropContext();
+        if (reconnect)
+            self->connect();
+    }
+
+    static void event(pa_context*, pa_subscription_event_type_t type, uint32_t index,
+                      void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        if (facility == PA_SUBSCRIPTION_EVENT_SINK && kind == PA_SUBSCRIPTION_EVENT_CHANGE) {
+            // A volume change of the default sink needs only that sink again;
+            // other sinks' changes do not concern us.
+            if (self->defaultIndex == index)
+                forget(pa_context_get_sink_info_by_index(self->context, index,
+                                                         &Connection::sinkInfo, self));
+            return;
+        }
+        // A sink came or went, or the server's default changed.
+        self->requestDefaultSink();
+    }
+
+    static void serverInfo(pa_context* context, const pa_server_info* info, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (info == nullptr || info->default_sink_name == nullptr ||
+            *info->default_sink_name == '\0') {
+            self->publish(std::nullopt);
+            return;
+        }
+        forget(pa_context_get_sink_info_by_name(context, info->default_sink_name,
+                                                &Connection::sinkInfo, self));
+    }
+
+    static void sinkInfo(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (endOfList < 0) {
+            // The default sink vanished between the two questions.
+            self->publish(std::nullopt);
+            return;
+        }
+        if (info == nullptr)
+            return;
+        DefaultSink sink;
+        sink.index = info->index;
+        sink.name = info->name != nullptr ? info->name : "";
+        sink.channels = info->volume.channels;
+        sink.volume = info->volume.channels > 0
+                          ? static_cast<double>(pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM
+                          : 0.0;
+        self->publish(std::move(sink));
+    }
+};
+
+PulseAudioOutput::PulseAudioOutput(std::string server) : connection_(new Connection) {
+    connection_->server = std::move(server);
+    connection_->loop = pa_threaded_mainloop_new();
+    if (connection_->loop == nullptr)
+        return;
+    pa_threaded_mainloop_set_name(connection_->loop, "lumaret-audio");
+    pa_threaded_mainloop_lock(connection_->loop);
+    connection_->connect();
+    pa_threaded_mainloop_unlock(connection_->loop);
+    if (pa_threaded_mainloop_start(connection_->loop) < 0) {
+        connection_->dropContext();
+        pa_threaded_mainloop_free(connection_->loop);
+        connection_->loop = nullptr;
+    }
+}
+
+PulseAudioOutput::~PulseAudioOutput() {
+    if (connection_->loop == nullptr)
+        return;
+    // Once the loop thread has stopped, no callback can run, so the context
+    // can go without the lock.
+    pa_threaded_mainloop_stop(connection_->loop);
+    connection_->dropContext();
+    pa_threaded_mainloop_free(connection_->loop);
+}
+
+std::optional<DefaultSink> PulseAudioOutput::defaultSink() const {
+    std::lock_guard lock(connection_->snapshotMutex);
+    return connection_->snapshot;
+}
+
+bool PulseAudioOutput::waitFor(
+    const std::function<bool(const std::optional<DefaultSink>&)>& predicate,
+    std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(connection_->snapshotMutex);
+    return connection_->snapshotChanged.wait_for(lock, timeout,
+                                                 [&] { return predicate(connection_->snapshot); });
+}
+
+} // namespace lumaret

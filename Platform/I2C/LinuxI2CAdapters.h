@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/I2C/I2CAdapters.h"
+
+#include <string>
+
+namespace lumaret {
+
+// The kernel's i2c-dev devices, /dev/i2c-N. A bus is opened close-on-exec and
+// addressed with I2C_SLAVE, never I2C_SLAVE_FORCE: an address that a kernel
+// driver holds stays that driver's.
+class LinuxI2CAdapters final : public I2CAdapters {
+public:
+    explicit LinuxI2CAdapters(std::string deviceFolder = "/dev");
+
+    std::unique_ptr<I2CBus> open(const std::string& adapter, std::uint8_t address) override;
+
+private:
+    std::string deviceFolder_;
+};
+
+} // namespace lumaret
