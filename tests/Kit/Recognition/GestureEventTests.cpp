@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -42,6 +44,8 @@ struct EnqueueCase {
     std::vector<GestureEvent> input;
     std::vector<GestureEvent> expected;
 };
+
+void PrintTo(const EnqueueCase& c, std::ostream* os) { *os << c.name; }
 
 class Enqueue : public ::testing::TestWithParam<EnqueueCase> {};
 
