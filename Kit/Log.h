@@ -44,19 +44,19 @@ public:
     void log(LogLevel level, std::string_view format, std::span<const LogValue> values) const;
 
     template <class... Args> void debug(std::string_view format, const Args&... args) const {
-        emit(LogLevel::debug, format, args...);
+        record(LogLevel::debug, format, args...);
     }
     template <class... Args> void info(std::string_view format, const Args&... args) const {
-        emit(LogLevel::info, format, args...);
+        record(LogLevel::info, format, args...);
     }
     template <class... Args> void notice(std::string_view format, const Args&... args) const {
-        emit(LogLevel::notice, format, args...);
+        record(LogLevel::notice, format, args...);
     }
     template <class... Args> void error(std::string_view format, const Args&... args) const {
-        emit(LogLevel::error, format, args...);
+        record(LogLevel::error, format, args...);
     }
     template <class... Args> void fault(std::string_view format, const Args&... args) const {
-        emit(LogLevel::fault, format, args...);
+        record(LogLevel::fault, format, args...);
     }
 
     // Fills the placeholders of `format`; missing arguments print as "<missing>",
@@ -65,7 +65,7 @@ public:
 
 private:
     template <class... Args>
-    void emit(LogLevel level, std::string_view format, const Args&... args) const {
+    void record(LogLevel level, std::string_view format, const Args&... args) const {
         const std::vector<LogValue> values{toLogValue(args)...};
         log(level, format, values);
     }

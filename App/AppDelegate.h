@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Kit/Log.h"
+#include "Kit/Published.h"
+#include "Kit/Gesture/PermissionTracker.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenuBar;
+
+namespace lumaret {
+
+class OnboardingWindowController;
+
+// Wires the system together at launch, owns the tray icon and its click,
+// keeps watch over the permission to post events, restarts the trackpads after
+// wake and device changes, and stops them at quit. Main thread only.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double accessPollInterval = 2.0;
+    static constexpr double accessibilityNoticeDelay = 0.5;
+    static constexpr const char* onboardingShownKey = "onboardingShown";
+
+    // What the delegate asks of the event tap and the pointer hold.
+    struct EventTapHooks {
+        std::function<bool()> install;
+        std::function<void()> uninstall;
+        std::function<void()> endHold;
+        // The event tap and pointer hold of the running system.
+        static EventTapHooks live();
+    };
+
+    explicit AppDelegate(EventTapHooks hooks = EventTapHooks::live(), QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    // A second launch asked for the panel.
+    bool applicationShouldHandleReopen();
+    void statusItemClicked();
+    void showSettings();
+    void askAccessibility();
+    static void restartTrackpads();
+
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    bool isPolling() const { return accessPoll_ != 0; }
+    bool iconDimmed() const { return dimmed_; }
+    OnboardingWindowController* onboarding() const { return onboarding_.get(); }
+
+private:
+    void pollAccessibility();
+    void pollFired(std::uint64_t generation);
+    void accessibilityChanged(PermissionTracker::Change change);
+    void setDimmed(bool dimmed);
+    void watchAccessibility();
+
+    EventTapHooks hooks_;
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<OnboardingWindowController> onboarding_;
+    std::uint64_t accessPoll_ = 0;
+    std::uint64_t pollGenerations_ = 0;
+    Subscription enabledWatch_;
+    std::optional<bool> lastEnabled_;
+    bool dimmed_ = false;
+    std::unique_ptr<QMenuBar> mainMenu_;
+    Subscription wakeWatch_;
+    std::unique_ptr<QFileSystemWatcher> accessWatch_;
+    // Queued work that outlives the delegate finds it gone.
+    std::shared_ptr<AppDelegate*> self_;
+};
+
+} // namespace lumaret

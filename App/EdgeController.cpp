@@ -1,0 +1,233 @@
+#include "App/EdgeController.h"
+
+#include "App/Haptics.h"
+#include "Kit/Gesture/PointerHold.h"
+#include "Kit/Gesture/SlideScale.h"
+#include "Platform/Dispatch/DispatchQueue.h"
+
+#include <algorithm>
+
+namespace lumaret {
+
+EdgeController& EdgeController::shared() {
+    static EdgeController* const controller = new EdgeController(Services::live());
+    return *controller;
+}
+
+EdgeController::EdgeController(Services services)
+    : services_(std::move(services)), armedClickWindow_(GestureGeometry().tapMaxDuration + 0.12),
+      self_(std::make_shared<EdgeController*>(this)) {}
+
+EdgeController::~EdgeController() {
+    // Queued drains and timers that still point here find nothing.
+    *self_ = nullptr;
+}
+
+bool EdgeController::isEnabled() const {
+    std::lock_guard guard(lock_);
+    return enabled_;
+}
+
+std::optional<std::uint64_t> EdgeController::touchDevice() const {
+    std::lock_guard guard(lock_);
+    return touchDevice_;
+}
+
+EdgeSet EdgeController::blockedEdges() const {
+    std::lock_guard guard(lock_);
+    return blocked_;
+}
+
+void EdgeController::rePin() {
+    if (const auto anchor = services_.holdAnchor())
+        services_.warp(*anchor);
+}
+
+void EdgeController::process(const TouchFrame& frame) {
+    const std::uint64_t id = frame.deviceID;
+    GestureEvents events;
+    {
+        std::lock_guard guard(lock_);
+        if (enabled_ && engines_.handles(id)) {
+            lastFrameAt_ = services_.now();
+            events = engines_.process(frame);
+        }
+        // An anchor belongs to the touches it was taken for: once every finger
+        // of the pad is up it is forgotten, so a slide whose own zone touch was
+        // not reported never jumps back to where an older touch began.
+        if (touchAnchors_.count(id) != 0 &&
+            std::none_of(frame.touches.begin(), frame.touches.end(),
+                         [](const Touch& touch) { return touch.isDown(); }))
+            touchAnchors_.erase(id);
+    }
+    if (events.empty()) {
+        rePin();
+        return;
+    }
+    for (const GestureEvent& event : events) {
+        switch (event.kind) {
+        case GestureEvent::Kind::zoneTouchDown: {
+            const auto location = services_.pointerLocation();
+            std::lock_guard guard(lock_);
+            if (location)
+                touchAnchors_[id] = *location;
+            else
+                touchAnchors_.erase(id);
+            touchDevice_ = id;
+            break;
+        }
+        case GestureEvent::Kind::slideBegan: {
+            std::optional<PointerPoint> anchor;
+            bool hold = false;
+            {
+                std::lock_guard guard(lock_);
+                touchDevice_ = id;
+                if (const auto found = touchAnchors_.find(id); found != touchAnchors_.end())
+                    anchor = found->second;
+                hold = holdPointer_;
+            }
+            const bool installed = services_.eventTapInstalled();
+            if (PointerHold::shouldHold(hold, installed)) {
+                const auto point = anchor ? anchor : services_.pointerLocation();
+                if (point)
+                    services_.beginHold(*point);
+            }
+            break;
+        }
+        case GestureEvent::Kind::slideEnded:
+            services_.endHold();
+            break;
+        case GestureEvent::Kind::cornerDoubleTap:
+            services_.suppressClicksFor(doubleTapClickWindow);
+            break;
+        case GestureEvent::Kind::cornerTapArmed:
+            services_.suppressClicksFor(armedClickWindow_);
+            break;
+        case GestureEvent::Kind::cornerTapDisarmed:
+            services_.cancelClickGate();
+            break;
+        case GestureEvent::Kind::slideMoved:
+        case GestureEvent::Kind::slideRefused:
+            break;
+        }
+    }
+    rePin();
+    deliver(events.toVector());
+}
+
+void EdgeController::deliver(std::vector<GestureEvent> events) {
+    if (events.empty())
+        return;
+    {
+        std::lock_guard guard(lock_);
+        GestureEvent::enqueue(events, pending_);
+        if (drainScheduled_)
+            return;
+        drainScheduled_ = true;
+    }
+    DispatchQueue::main().async([self = self_] {
+        if (*self)
+            (*self)->drain();
+    });
+}
+
+void EdgeController::drain() {
+    std::vector<GestureEvent> events;
+    std::optional<std::uint64_t> device;
+    {
+        std::lock_guard guard(lock_);
+        events.swap(pending_);
+        drainScheduled_ = false;
+    }
+    const std::uint64_t flags = services_.modifierFlags();
+    {
+        std::lock_guard guard(lock_);
+        device = touchDevice_;
+    }
+    Haptics::device = device;
+    for (const GestureEvent& event : events)
+        handle(event, flags);
+}
+
+ActionLayout EdgeController::effectiveLayout() const {
+    return settings_.effectiveLayout(frontmost_);
+}
+
+void EdgeController::showNotice(Notice notice) {
+    services_.showNotice(notice);
+}
+
+void EdgeController::handle(const GestureEvent& event, std::uint64_t flags) {
+    switch (event.kind) {
+    case GestureEvent::Kind::zoneTouchDown:
+        refreshAbilities();
+        break;
+    case GestureEvent::Kind::slideBegan: {
+        const auto layout = effectiveLayout();
+        const auto found = layout.edges.find(event.edge);
+        const SlideAction action = found == layout.edges.end() ? SlideAction::none : found->second;
+        slide_ = beginSlide(action);
+        startWatchdog();
+        break;
+    }
+    case GestureEvent::Kind::slideMoved: {
+        const bool fine = (flags & alternateMask) != 0;
+        move(event.delta * SlideScale::factor(fine), fine);
+        break;
+    }
+    case GestureEvent::Kind::slideEnded:
+        services_.endHold();
+        stopWatchdog();
+        slide_.reset();
+        break;
+    case GestureEvent::Kind::cornerDoubleTap:
+        if (event.corner)
+            cornerAction(*event.corner);
+        break;
+    case GestureEvent::Kind::slideRefused: {
+        const auto layout = effectiveLayout();
+        const auto found = layout.edges.find(event.edge);
+        const SlideAction action = found == layout.edges.end() ? SlideAction::none : found->second;
+        if (const auto notice = lumaret::notice(action, abilities_))
+            showNotice(*notice);
+        break;
+    }
+    case GestureEvent::Kind::cornerTapArmed:
+    case GestureEvent::Kind::cornerTapDisarmed:
+        break;
+    }
+}
+
+void EdgeController::startWatchdog() {
+    stopWatchdog();
+    watchdog_ = ++watchdogGenerations_;
+    const std::uint64_t generation = watchdog_;
+    DispatchQueue::main().asyncAfter(watchdogInterval, [self = self_, generation] {
+        if (*self)
+            (*self)->watchdogFired(generation);
+    });
+}
+
+void EdgeController::stopWatchdog() {
+    watchdog_ = 0;
+}
+
+void EdgeController::watchdogFired(std::uint64_t generation) {
+    if (watchdog_ != generation)
+        return;
+    std::vector<GestureEvent> events;
+    {
+        std::lock_guard guard(lock_);
+        if (services_.now() - lastFrameAt_ > watchdogTimeout)
+            events = engines_.reset();
+    }
+    // Re-armed before delivering: the slideEnded it may produce stops it on the
+    // main thread, through the ordinary path.
+    DispatchQueue::main().asyncAfter(watchdogInterval, [self = self_, generation] {
+        if (*self)
+            (*self)->watchdogFired(generation);
+    });
+    deliver(std::move(events));
+}
+
+} // namespace lumaret

@@ -1,0 +1,102 @@
+#include "App/System/PointerFreeze.h"
+
+#include "App/System/CursorVisibility.h"
+#include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/EventLog/EventLog.h"
+#include "Platform/Pointer/PointerSystem.h"
+
+#include <cmath>
+
+namespace lumaret {
+
+namespace {
+
+void noteCursor(bool hidden) {
+    if (const auto log = EventLog::shared())
+        log->append({{"type", "cursor"}, {"hidden", hidden}});
+}
+
+long long logCoordinate(double value) {
+    return std::isfinite(value) ? std::llround(value) : 0;
+}
+
+} // namespace
+
+PointerFreeze& PointerFreeze::shared() {
+    // Left alive to the end of the process: the touch and tap threads may
+    // still read it while the process exits.
+    static PointerFreeze* const freeze = new PointerFreeze();
+    return *freeze;
+}
+
+void PointerFreeze::begin(PointerPoint point) {
+    {
+        std::lock_guard lock(lock_);
+        anchor_ = point;
+    }
+    warpCursor(point);
+    notifyObserver();
+    DispatchQueue::mainShared()->async([] {
+        if (CursorVisibility::hidden)
+            return;
+        CursorVisibility::allowBackgroundCursor();
+        if (PointerSystem::sharedPointer()->hideCursor()) {
+            CursorVisibility::hidden = true;
+            noteCursor(true);
+        }
+    });
+}
+
+void PointerFreeze::end() {
+    bool had = false;
+    {
+        std::lock_guard lock(lock_);
+        had = anchor_.has_value();
+        anchor_.reset();
+    }
+    if (!had)
+        return;
+    // X11 never separates the mouse from the cursor, so there is nothing to
+    // join up again here.
+    notifyObserver();
+    DispatchQueue::mainShared()->async([] {
+        if (!CursorVisibility::hidden)
+            return;
+        PointerSystem::sharedPointer()->showCursor();
+        CursorVisibility::hidden = false;
+        noteCursor(false);
+    });
+}
+
+std::optional<PointerPoint> PointerFreeze::anchor() const {
+    std::lock_guard lock(lock_);
+    return anchor_;
+}
+
+void PointerFreeze::setObserver(std::function<void()> observer) {
+    std::lock_guard lock(observerLock_);
+    observer_ = std::move(observer);
+}
+
+void PointerFreeze::notifyObserver() const {
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(observerLock_);
+        observer = observer_;
+    }
+    if (observer)
+        observer();
+}
+
+void PointerFreeze::warpCursor(PointerPoint point) {
+    PointerSystem::sharedPointer()->warp(point);
+    if (const auto log = EventLog::shared())
+        log->append(
+            {{"type", "warp"}, {"x", logCoordinate(point.x)}, {"y", logCoordinate(point.y)}});
+}
+
+std::optional<PointerPoint> PointerFreeze::pointerLocation() {
+    return PointerSystem::sharedPointer()->location();
+}
+
+} // namespace lumaret

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "App/UI/HUDFade.h"
+#include "App/UI/HUDModel.h"
+#include "App/UI/HUDScreens.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace lumaret {
+
+class HUDBackdrop;
+class HUDRim;
+class HUDView;
+
+// The heads-up display: one small floating box near the top of a screen that
+// shows a one-line notice or the level of a display driven over DDC/CI, and
+// hides itself shortly after. It never takes focus, lets clicks through, and
+// stays above other windows on every workspace. Main thread only; its timers
+// and fades run on the main queue.
+class HUD {
+public:
+    using Kind = HUDKind;
+
+    static constexpr double fadeInSeconds = 0.12;
+    static constexpr double fadeOutSeconds = 0.25;
+    // Transparent margin around the visible box, and its gap to the top of the screen.
+    static constexpr int margin = 12;
+    static constexpr int topGap = 2;
+
+    HUD();
+    ~HUD();
+    HUD(const HUD&) = delete;
+    HUD& operator=(const HUD&) = delete;
+
+    static HUD& shared();
+
+    // Shows or refreshes the box: `level` is for brightness only; no screen
+    // means the screen under the pointer; no duration means `linger()`.
+    void show(const Kind& kind, std::optional<double> level = std::nullopt,
+              std::optional<HUDScreen> on = std::nullopt,
+              std::optional<double> duration = std::nullopt);
+    // Starts fading out; the hide timer calls it.
+    void hide();
+
+    static std::optional<HUDScreen> screenWithPointer();
+    static std::optional<HUDScreen> screen(std::uint32_t displayID);
+
+    const HUDModel& model() const { return model_; }
+    // The window, once a show made it.
+    QWidget* panel() const { return panel_.get(); }
+    bool isShown() const { return isShown_; }
+    double linger() const { return linger_; }
+
+private:
+    void makePanel();
+    QSize layout(QWidget& panel);
+    void scheduleHide(double seconds);
+    void setOpacity(double opacity);
+
+    HUDModel model_;
+    std::unique_ptr<QWidget> panel_;
+    // Pending hides carry the generation they were made in; only the latest counts.
+    std::uint64_t hideTimer_ = 0;
+    bool isShown_ = false;
+    const double linger_ = 1.2;
+    HUDBackdrop* background_ = nullptr;
+    HUDView* host_ = nullptr;
+    HUDRim* rim_ = nullptr;
+    HUDFade fade_;
+    // Work on the main queue holds this weakly: the display may be gone when it runs.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace lumaret

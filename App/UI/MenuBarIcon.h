@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+
+#include <vector>
+
+class QPainter;
+
+namespace lumaret {
+
+// The tray icon, drawn in code: a trackpad seen in perspective with bars
+// inside its left, right and front edges. Geometry is in icon points with y
+// growing upwards, as the picture was designed; drawing flips it.
+struct MenuBarIcon {
+    MenuBarIcon() = delete;
+
+    static constexpr double width = 20;
+    static constexpr double height = 16;
+    static constexpr const char* accessibilityDescription = "Lumaret";
+
+    // The icon at 1x and 2x; `dimmed` while the master switch is off.
+    static const QIcon& image(bool dimmed = false);
+    // One rendering at `scale` device pixels per point, black on transparent
+    // (`alpha` scales the ink).
+    static QImage render(double scale, double alpha = 1.0);
+    // Draws into `painter` in icon points (y up, origin at the bottom left).
+    static void draw(QPainter& painter);
+    // A closed path through `points` with each corner rounded; a corner is cut
+    // at most halfway along each side.
+    static QPainterPath roundedPolygon(const std::vector<QPointF>& points, double radius);
+};
+
+} // namespace lumaret

@@ -1,0 +1,156 @@
+#include "Kit/Log.h"
+#include "Kit/Published.h"
+
+#include "App/Updates.h"
+
+#include "App/UpdateFeed.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+// The feed is chosen at build time; an empty one means updates come from the
+// package manager.
+#ifndef LUMARET_UPDATE_FEED
+#define LUMARET_UPDATE_FEED ""
+#endif
+
+namespace lumaret {
+
+void UpdateAlertFocus::willShow(QWidget& alert) {
+    // Once the window exists: raise it and take the focus for it.
+    QTimer::singleShot(0, &alert, [window = QPointer<QWidget>(&alert)] {
+        if (!window)
+            return;
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+void UpdateAlertFocus::didShow() {
+    // The desktop gives the focus back to the window that had it; there is no
+    // application to hide here.
+}
+
+Updates& Updates::shared() {
+    static Updates* const updates =
+        new Updates(QStringLiteral(LUMARET_UPDATE_FEED), QStringLiteral(LUMARET_VERSION));
+    return *updates;
+}
+
+Updates::Updates(QString feedURL, QString installedVersion, QObject* parent)
+    : QObject(parent), feedURL_(std::move(feedURL)), installed_(std::move(installedVersion)) {
+    started_ = true;
+}
+
+Updates::~Updates() = default;
+
+void Updates::setPresenter(std::function<void(const Outcome&)> presenter) {
+    presenter_ = std::move(presenter);
+}
+
+QString Updates::message(const Outcome& outcome) {
+    switch (outcome.kind) {
+    case Outcome::Kind::noFeed:
+        return QStringLiteral("Lumaret %1 is installed. Updates come from your package manager.")
+            .arg(outcome.installed);
+    case Outcome::Kind::upToDate:
+        return QStringLiteral("Lumaret %1 is up to date.").arg(outcome.installed);
+    case Outcome::Kind::available:
+        return QStringLiteral("Lumaret %1 is available (you have %2).")
+            .arg(outcome.latest, outcome.installed);
+    case Outcome::Kind::failed:
+        return QStringLiteral("Could not check for updates: %1").arg(outcome.error);
+    }
+    return {};
+}
+
+void Updates::checkForUpdates() {
+    Outcome outcome;
+    outcome.installed = installed_;
+    if (feedURL_.isEmpty()) {
+        present(outcome);
+        return;
+    }
+    if (checking_)
+        return;
+    if (!UpdateFeed::isFetchable(feedURL_.toStdString())) {
+        outcome.kind = Outcome::Kind::failed;
+        outcome.error = QStringLiteral("the update feed is not an https address");
+        present(outcome);
+        return;
+    }
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request{QUrl(feedURL_)};
+    request.setTransferTimeout(timeoutMs);
+    // A redirect must not leave https for a plain connection.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    checking_ = true;
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maximumFeedSize)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, outcome]() mutable {
+        reply->deleteLater();
+        checking_ = false;
+        if (reply->error() != QNetworkReply::NoError) {
+            outcome.kind = Outcome::Kind::failed;
+            outcome.error = reply->errorString();
+        } else {
+            const QByteArray body = reply->read(maximumFeedSize + 1);
+            const auto release = body.size() > maximumFeedSize
+                                     ? std::nullopt
+                                     : UpdateFeed::parse(body.toStdString());
+            const auto order = release
+                                   ? UpdateFeed::compare(release->version, installed_.toStdString())
+                                   : std::nullopt;
+            if (!release || !order) {
+                outcome.kind = Outcome::Kind::failed;
+                outcome.error = QStringLiteral("the update feed could not be read");
+            } else if (*order > 0) {
+                outcome.kind = Outcome::Kind::available;
+                outcome.latest = QString::fromStdString(release->version);
+                outcome.url = QString::fromStdString(release->url);
+            } else {
+                outcome.kind = Outcome::Kind::upToDate;
+            }
+        }
+        if (outcome.kind == Outcome::Kind::failed)
+            Log::app().error("update check failed: %{public}s", outcome.error.toStdString());
+        present(outcome);
+    });
+}
+
+void Updates::present(const Outcome& outcome) {
+    if (presenter_) {
+        presenter_(outcome);
+        return;
+    }
+    if (window_)
+        window_->close();
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Software Update"),
+                                message(outcome), QMessageBox::Close);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (outcome.kind == Outcome::Kind::available) {
+        QPushButton* open =
+            box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
+        const QUrl url(outcome.url);
+        connect(open, &QPushButton::clicked, box, [url] { QDesktopServices::openUrl(url); });
+    }
+    connect(box, &QObject::destroyed, this, [this] { driverDelegate_.didShow(); });
+    window_ = box;
+    driverDelegate_.willShow(*box);
+    // Not modal: the main loop keeps running the gestures meanwhile.
+    box->show();
+}
+
+} // namespace lumaret

@@ -1,0 +1,307 @@
+#include "Kit/Gesture/KeyLevelStepper.h"
+#include "Kit/Gesture/PadSpec.h"
+#include "Kit/Gesture/TrackpadEngines.h"
+#include "Kit/LumaretSettings.h"
+#include "Platform/Defaults/JsonFileDefaults.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace lumaret {
+namespace {
+
+using nlohmann::json;
+
+constexpr double period = 0.008;
+
+// A replayed session: one built-in pad, frames as JSON lines.
+struct Replay {
+    std::vector<std::string> lines{
+        R"({"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}})"};
+    std::vector<TouchFrame> frames;
+    double t = 0.6; // after the launch has settled
+
+    void frame(std::vector<Touch> touches) {
+        json list = json::array();
+        for (const Touch& touch : touches)
+            list.push_back({{"id", touch.id},
+                            {"state", static_cast<int>(touch.phase)},
+                            {"x", touch.x},
+                            {"y", touch.y}});
+        lines.push_back(json{{"t", t}, {"device", 1}, {"touches", list}}.dump());
+        frames.push_back({t, touches, 1});
+        t += period;
+    }
+    // One finger up the right edge, in small steps.
+    Replay& slideUpRight(double from = 0.3, double to = 0.7, int steps = 40) {
+        frame({{1, 0.98, from, 0, 0, 1, Touch::Phase::makeTouch}});
+        for (int i = 1; i <= steps; ++i)
+            frame({{1, 0.98, from + (to - from) * i / steps, 0, 0, 1, Touch::Phase::touching}});
+        frame({{1, 0.98, to, 0, 0, 1, Touch::Phase::breakTouch}});
+        frame({});
+        t += 0.3;
+        return *this;
+    }
+    Replay& doubleTapTopRight() {
+        for (int id : {2, 3}) {
+            frame({{id, 0.98, 0.97, 0, 0, 1, Touch::Phase::makeTouch}});
+            frame({{id, 0.98, 0.97, 0, 0, 1, Touch::Phase::touching}});
+            frame({{id, 0.98, 0.97, 0, 0, 1, Touch::Phase::breakTouch}});
+            frame({});
+            t += 0.1;
+        }
+        t += 0.3;
+        return *this;
+    }
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        runtime = root.filePath(QStringLiteral("run"));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ::chmod(runtime.toLocal8Bit().constData(), 0700);
+        config = root.filePath(QStringLiteral("config"));
+        events = root.filePath(QStringLiteral("events.jsonl"));
+    }
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            if (!app.waitForFinished(5000))
+                app.kill();
+        }
+        if (pulse)
+            runPulse({QStringLiteral("--kill")});
+    }
+
+    void writeSettings(const LumaretSettings& settings) {
+        JsonFileDefaults defaults(std::filesystem::path(config.toStdString()) / "lumaret" /
+                                  "defaults.json");
+        ASSERT_TRUE(settings.save(defaults, "settings"));
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LUMARET_EVENT_LOG"), events);
+        env.insert(QStringLiteral("LUMARET_LOG_STDERR"), QStringLiteral("1"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        return env;
+    }
+
+    bool runPulse(const QStringList& arguments) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (tool.isEmpty())
+            return false;
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(tool, arguments);
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+    // A sound server of our own with one silent output at half volume.
+    bool startSoundServer() {
+        pulse =
+            runPulse({QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
+                      QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
+                      QStringLiteral("--load=module-null-sink sink_name=test")});
+        if (!pulse)
+            return false;
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment());
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"),
+                                              QStringLiteral("test"), QStringLiteral("50%")});
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    }
+
+    void launch(const Replay& replay, const QProcessEnvironment& extra = {}) {
+        QFile file(root.filePath(QStringLiteral("replay.jsonl")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const std::string& line : replay.lines)
+            file.write((line + "\n").c_str());
+        file.close();
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("LUMARET_TOUCH_REPLAY"), file.fileName());
+        for (const QString& key : extra.keys())
+            env.insert(key, extra.value(key));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(LUMARET_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+    }
+
+    std::vector<json> effects() const {
+        std::vector<json> list;
+        QFile file(events);
+        if (!file.open(QIODevice::ReadOnly))
+            return list;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (!line.isEmpty())
+                list.push_back(json::parse(line.toStdString(), nullptr, false));
+        }
+        return list;
+    }
+    int pressesOf(const std::string& key) const {
+        int n = 0;
+        for (const json& e : effects())
+            n += e.value("type", "") == "mediaKey" && e.value("key", "") == key &&
+                 e.value("down", false);
+        return n;
+    }
+
+    // Waits until `done` holds, reading the program's log meanwhile.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            log += app.readAllStandardError().toStdString();
+            if (done())
+                return true;
+            app.waitForReadyRead(50);
+        }
+        log += app.readAllStandardError().toStdString();
+        return done();
+    }
+    bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
+
+    QTemporaryDir root;
+    QString runtime, config, events;
+    QProcess app;
+    bool pulse = false;
+    std::string log;
+};
+
+// The presses the steppers give for the replay's moves, from `level`.
+int expectedPresses(const Replay& replay, double level) {
+    TrackpadEngines engines;
+    const std::vector<TrackpadInfo> pads{{1, true, 157.8, 97.8, 105}};
+    engines.configure(PadSpec::supported(pads, true), LumaretSettings(), std::nullopt, {});
+    KeyLevelStepper stepper(level, LumaretSettings().slideSpeed);
+    int presses = 0;
+    for (const TouchFrame& frame : replay.frames)
+        for (const GestureEvent& event : engines.process(frame))
+            if (event.kind == GestureEvent::Kind::slideMoved)
+                if (const auto step = stepper.move(event.delta, false, 4))
+                    presses += step->keys;
+    return presses;
+}
+
+TEST_F(EndToEnd, LaunchLogsTheTrackpadsAndASlideUpTheRightEdgeRaisesTheVolume) {
+    if (!startSoundServer())
+        GTEST_SKIP() << "no sound server to drive here";
+    Replay replay;
+    replay.slideUpRight();
+    launch(replay);
+    const int expected = expectedPresses(replay, 0.5);
+    ASSERT_GT(expected, 0);
+    ASSERT_TRUE(waitUntil([&] { return pressesOf("soundUp") >= expected; })) << log;
+    EXPECT_TRUE(logged("launched, 1 trackpad(s)")) << log;
+    EXPECT_EQ(pressesOf("soundUp"), expected);
+    EXPECT_EQ(pressesOf("soundDown"), 0);
+}
+
+TEST_F(EndToEnd, DoubleTapInTheTopRightCornerMutes) {
+    if (!startSoundServer())
+        GTEST_SKIP() << "no sound server to drive here";
+    Replay replay;
+    replay.doubleTapTopRight();
+    launch(replay);
+    ASSERT_TRUE(waitUntil([&] { return pressesOf("mute") >= 1; })) << log;
+    EXPECT_EQ(pressesOf("mute"), 1);
+}
+
+TEST_F(EndToEnd, ASlideWhoseActionCannotRunPostsNothing) {
+    // No sound server: the volume cannot be set.
+    Replay replay;
+    replay.slideUpRight();
+    launch(replay);
+    ASSERT_TRUE(waitUntil([&] { return logged("notice noVolumeControl"); })) << log;
+    EXPECT_EQ(pressesOf("soundUp"), 0);
+    EXPECT_TRUE(effects().empty());
+}
+
+TEST_F(EndToEnd, WithTheMasterSwitchOffNothingHappens) {
+    LumaretSettings settings;
+    settings.enabled = false;
+    settings.layout.edges[Edge::right] = SlideAction::scroll;
+    writeSettings(settings);
+    Replay replay;
+    replay.slideUpRight().doubleTapTopRight();
+    launch(replay);
+    ASSERT_TRUE(waitUntil([&] { return logged("launched, 1 trackpad(s)"); })) << log;
+    // Past the whole replay, with room to spare: nothing may have been done.
+    waitUntil([] { return false; }, static_cast<int>(replay.t * 1000) + 1500);
+    EXPECT_TRUE(effects().empty()) << log;
+    EXPECT_FALSE(logged("notice")) << log;
+}
+
+TEST_F(EndToEnd, ARuleForTheFrontmostApplicationChangesWhatTheEdgeDoes) {
+    LumaretSettings settings;
+    AppRule rule;
+    rule.bundleID = "org.example.Player";
+    rule.name = "Player";
+    rule.enabled = true;
+    rule.edges = {{Edge::right, SlideAction::scroll}};
+    settings.setRule(rule);
+    writeSettings(settings);
+    Replay replay;
+    replay.slideUpRight();
+    QProcessEnvironment front;
+    front.insert(QStringLiteral("LUMARET_FRONTMOST_APP"), QStringLiteral("org.example.player"));
+    launch(replay, front);
+    const auto scrolled = [&] {
+        for (const json& e : effects())
+            if (e.value("type", "") == "scroll")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(scrolled)) << log;
+    EXPECT_EQ(pressesOf("soundUp"), 0);
+}
+
+TEST_F(EndToEnd, ASecondLaunchHandsOverToTheFirstAndLeaves) {
+    Replay replay;
+    launch(replay);
+    ASSERT_TRUE(waitUntil([&] { return logged("launched, 1 trackpad(s)"); })) << log;
+    QProcess second;
+    second.setProcessEnvironment(app.processEnvironment());
+    second.start(QStringLiteral(LUMARET_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(
+        QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("launched")));
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST(EndToEndDisplay, WithoutADisplayItSaysHowToRunAndFails) {
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LUMARET_BINARY), {});
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_TRUE(app.readAllStandardError().contains("QT_QPA_PLATFORM=offscreen"));
+}
+
+} // namespace
+} // namespace lumaret

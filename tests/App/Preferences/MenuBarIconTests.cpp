@@ -1,0 +1,57 @@
+#include "App/UI/MenuBarIcon.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace lumaret {
+namespace {
+
+class MenuBarIconTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "icon";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            new QGuiApplication(argc, argv);
+    }
+    // The ink at a point of the picture (y up, in icon points) at 4x.
+    static int alphaAt(const QImage& image, double x, double y) {
+        return qAlpha(image.pixel(static_cast<int>(x * 4), static_cast<int>((16 - y) * 4)));
+    }
+};
+
+TEST_F(MenuBarIconTest, IsTwentyBySixteenPointsAtEachScale) {
+    const QImage one = MenuBarIcon::render(1);
+    EXPECT_EQ(one.size(), QSize(20, 16));
+    EXPECT_EQ(MenuBarIcon::render(2).size(), QSize(40, 32));
+    EXPECT_FALSE(MenuBarIcon::image().isNull());
+    EXPECT_STREQ(MenuBarIcon::accessibilityDescription, "Lumaret");
+}
+
+TEST_F(MenuBarIconTest, RoundedCornersStartTheRadiusBeforeEachCornerOrHalfwayAtMost) {
+    const QPainterPath path =
+        MenuBarIcon::roundedPolygon({{1.0, 2.2}, {19.0, 2.2}, {16.0, 13.8}, {4.0, 13.8}}, 1.9);
+    const QPointF start = path.elementAt(0);
+    // The first corner (1.0, 2.2) is cut 1.9 along its side towards (4.0, 13.8).
+    const double side = std::hypot(3.0, 11.6);
+    EXPECT_NEAR(start.x(), 1.0 + 3.0 * 1.9 / side, 1e-9);
+    EXPECT_NEAR(start.y(), 2.2 + 11.6 * 1.9 / side, 1e-9);
+    // A radius larger than half a side cuts at the side's midpoint.
+    const QPainterPath tight = MenuBarIcon::roundedPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 5);
+    EXPECT_EQ(QPointF(tight.elementAt(0)), QPointF(0, 1));
+}
+
+TEST_F(MenuBarIconTest, BarsCoverTheirMiddlesAndTheDimmedIconHasLessInk) {
+    const QImage image = MenuBarIcon::render(4);
+    EXPECT_GT(alphaAt(image, 5.188, 8.58), 200) << "left bar";
+    EXPECT_GT(alphaAt(image, 14.812, 8.58), 200) << "right bar";
+    EXPECT_GT(alphaAt(image, 10.0, 4.6), 200) << "bottom bar";
+    EXPECT_EQ(alphaAt(image, 10.0, 9.0), 0) << "the middle of the pad is empty";
+    const QImage dimmed = MenuBarIcon::render(4, 0.4);
+    EXPECT_LT(alphaAt(dimmed, 10.0, 4.6), 120);
+}
+
+} // namespace
+} // namespace lumaret
