@@ -1,5 +1,7 @@
 #include "ShortcutsFolder.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,38 +15,6 @@
 namespace lumaret::shortcuts {
 
 namespace {
-
-// Length of the UTF-8 sequence at `s[i]`, 0 when it is not valid there.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) {
-        return static_cast<unsigned char>(s[k]);
-    };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned min = 0;
-    unsigned code = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, min = 0x80, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, min = 0x800, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, min = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 bool isLineBreak(std::string_view sequence) {
     static constexpr std::string_view breaks[] = {"\n",       "\v",           "\f",          "\r",
@@ -63,7 +33,7 @@ bool isAcceptableName(std::string_view name) {
         name.find("..") != std::string_view::npos)
         return false;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t length = sequenceLength(name, i);
+        const std::size_t length = utf8SequenceLength(name, i);
         if (length == 0 || isLineBreak(name.substr(i, length)))
             return false;
         i += length;
