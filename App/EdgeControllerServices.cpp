@@ -13,6 +13,7 @@
 #include "Kit/Gesture/ClickGate.h"
 #include "Kit/Log.h"
 #include "Kit/Touch/TrackpadMonitor.h"
+#include "Platform/Keyboard/KeyboardState.h"
 
 #include <chrono>
 
@@ -51,8 +52,11 @@ EdgeController::Services EdgeController::Services::live() {
         EventTap::shared().cancelClickGate();
     };
 
+    // Connected now rather than at the first slide, so that a slide's first
+    // batch pays one round trip and no connection.
+    KeyboardState::sharedPointer();
     s.modifierFlags = [] {
-        return std::uint64_t{0};
+        return KeyboardState::sharedPointer()->modifierFlags();
     };
     s.trusted = [] {
         return Accessibility::isTrusted();

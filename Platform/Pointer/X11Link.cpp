@@ -16,9 +16,11 @@ namespace {
 std::mutex linksMutex;
 XIOErrorHandler previousHandler = nullptr;
 
+// Never destroyed: links held by other statics close after this file's
+// statics are gone, and must still find the set.
 std::set<Display*>& ourDisplays() {
-    static std::set<Display*> displays;
-    return displays;
+    static auto* displays = new std::set<Display*>;
+    return *displays;
 }
 
 int onIOError(Display* display) {
