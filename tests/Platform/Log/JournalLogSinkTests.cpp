@@ -1,5 +1,6 @@
 #include "Platform/Log/CapturingLogSink.h"
 #include "Platform/Log/JournalLogSink.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,6 @@
 
 namespace lumaret {
 namespace {
-
-// Sets or clears an environment variable for one test and puts it back after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 const LogRecord sample{LogLevel::error, "com.lumaret.Lumaret", "app", "event tap removed"};
 

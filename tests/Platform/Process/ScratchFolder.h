@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/ScopedEnvironment.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,26 +49,6 @@ private:
     std::filesystem::path path_;
 };
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using lumaret::ScopedEnvironment;
 
 } // namespace lumaret::testing
