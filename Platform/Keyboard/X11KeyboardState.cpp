@@ -20,21 +20,8 @@ X11KeyboardState::~X11KeyboardState() = default;
 
 std::uint64_t X11KeyboardState::modifierFlags() {
     std::lock_guard lock(mutex_);
-    if (link_->isLost())
-        return 0;
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    // The mask is valid even when the pointer is on another screen (False).
-    XQueryPointer(link_->display(), link_->root(), &root, &child, &rootX, &rootY, &windowX,
-                  &windowY, &mask);
-    if (link_->isLost())
-        return 0;
-    return modifierFlagsFromX11State(mask);
+    const auto query = link_->queryPointer();
+    return query ? modifierFlagsFromX11State(query->mask) : 0;
 }
 
 } // namespace lumaret

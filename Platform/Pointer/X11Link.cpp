@@ -79,6 +79,21 @@ void X11Link::markLost(_XDisplay*, void* link) {
     static_cast<X11Link*>(link)->lost_.store(true);
 }
 
+std::optional<X11Link::PointerQuery> X11Link::queryPointer() const {
+    if (isLost())
+        return std::nullopt;
+    Window rootReturn = 0;
+    Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    PointerQuery query;
+    query.onThisScreen = XQueryPointer(display_, root_, &rootReturn, &child, &query.x, &query.y,
+                                       &windowX, &windowY, &query.mask);
+    if (isLost())
+        return std::nullopt;
+    return query;
+}
+
 int X11Link::fileDescriptor() const {
     return ConnectionNumber(display_);
 }

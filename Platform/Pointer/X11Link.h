@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct _XDisplay;
@@ -24,6 +25,18 @@ public:
     // The name to reach the same server again.
     std::string name() const;
     bool isLost() const { return lost_.load(); }
+
+    // Where the pointer is (root coordinates) and the modifier and button mask.
+    struct PointerQuery {
+        // False when the pointer is on another screen of a multi-screen server;
+        // the mask is valid even then.
+        bool onThisScreen = false;
+        int x = 0;
+        int y = 0;
+        unsigned mask = 0;
+    };
+    // One round trip; nothing when the connection is or becomes lost.
+    std::optional<PointerQuery> queryPointer() const;
 
 private:
     explicit X11Link(_XDisplay* display);

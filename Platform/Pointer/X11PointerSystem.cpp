@@ -61,21 +61,10 @@ bool X11PointerSystem::warp(PointerPoint point) {
 
 std::optional<PointerPoint> X11PointerSystem::location() {
     std::lock_guard lock(mutex_);
-    if (link_->isLost())
+    const auto query = link_->queryPointer();
+    if (!query || !query->onThisScreen)
         return std::nullopt;
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    // False: the pointer is on another screen of a multi-screen server.
-    if (!XQueryPointer(link_->display(), link_->root(), &root, &child, &rootX, &rootY, &windowX,
-                       &windowY, &mask) ||
-        link_->isLost())
-        return std::nullopt;
-    return PointerPoint{static_cast<double>(rootX), static_cast<double>(rootY)};
+    return PointerPoint{static_cast<double>(query->x), static_cast<double>(query->y)};
 }
 
 void X11PointerSystem::allowBackgroundCursor() {
