@@ -30,6 +30,9 @@ LumaretSettings LumaretSettings::load(const UserDefaults& defaults, const std::s
         const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
         if (std::optional<LumaretSettings> stored = decode(text))
             return std::move(*stored);
+        // The bytes stay stored until the next save; say why the defaults are used.
+        Log::app().error("stored settings could not be read (%lu bytes); using the defaults",
+                         data->size());
     }
     // No readable record: a first record. The top edge drives the keyboard
     // backlight only where there is one to drive and nothing was installed before.

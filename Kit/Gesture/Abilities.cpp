@@ -99,6 +99,8 @@ std::optional<Notice> notice(CornerAction action, const Abilities& abilities,
 }
 
 std::optional<Notice> notice(CornerAction action, const Abilities& abilities) {
+    if (action == CornerAction::shortcut)
+        return std::nullopt;
     return notice(action, abilities, std::nullopt);
 }
 

@@ -2,16 +2,20 @@
 
 #include "Kit/Log.h"
 #include "Platform/Defaults/Base64.h"
+#include "Platform/Files/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -49,10 +53,12 @@ std::optional<fs::path> homeFolder() {
     return std::nullopt;
 }
 
-// Reads the whole file. Nothing and errno == ENOENT when there is no file.
-std::optional<std::string> readFile(const fs::path& file, int& error) {
+// Reads the whole file, refusing anything that is not a regular file or is
+// larger than `limit`. Nothing and errno == ENOENT when there is no file;
+// EFBIG when it is too large; EINVAL when it is not a regular file.
+std::optional<std::string> readFile(const fs::path& file, std::size_t limit, int& error) {
     error = 0;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = files::openRegular(file.c_str(), O_RDONLY);
     if (fd < 0) {
         error = errno;
         return std::nullopt;
@@ -71,9 +77,94 @@ std::optional<std::string> readFile(const fs::path& file, int& error) {
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            error = EFBIG;
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return text;
+}
+
+// The deepest nesting of arrays and objects in JSON text, counted without
+// parsing (brackets inside strings do not count). Stops counting past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Temporary files of ours are named after the file, ".tmp." and six letters.
+bool isTemporaryName(std::string_view name, std::string_view file) {
+    const std::string prefix = std::string(file) + ".tmp.";
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 6)
+        return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+}
+
+// Removes temporary files that an earlier save left when it was killed.
+void removeStaleTemporaries(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const std::string name = file.filename().string();
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isTemporaryName(entry->d_name, name))
+            stale.emplace_back(entry->d_name);
+    }
+    for (const auto& leftover : stale) {
+        // Only our own regular files; unlinkat never follows a link.
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), leftover.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::unlinkat(::dirfd(listing), leftover.c_str(), 0) == 0)
+            Log::app().info("removed a temporary defaults file left by an interrupted save");
+    }
+    ::closedir(listing);
+}
+
+std::string randomSuffix() {
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
+    std::string suffix(6, 'a');
+    for (char& c : suffix)
+        c = letters[pick(generator)];
+    return suffix;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -184,38 +275,57 @@ std::optional<DefaultsValue> JsonFileDefaults::object(const std::string& key) co
 bool JsonFileDefaults::set(const std::string& key, DefaultsValue value) {
     std::lock_guard lock(mutex_);
     const auto previous = values_;
+    const auto previousUnknown = unknown_;
     values_.insert_or_assign(key, std::move(value));
+    unknown_.erase(key);
     if (writeLocked())
         return true;
     values_ = previous;
+    unknown_ = previousUnknown;
     return false;
 }
 
 bool JsonFileDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    const auto found = values_.find(key);
-    if (found == values_.end())
+    if (!values_.contains(key) && !unknown_.contains(key))
         return true;
     const auto previous = values_;
+    const auto previousUnknown = unknown_;
     values_.erase(key);
+    unknown_.erase(key);
     if (writeLocked())
         return true;
     values_ = previous;
+    unknown_ = previousUnknown;
     return false;
 }
 
 void JsonFileDefaults::loadLocked() {
     values_.clear();
+    unknown_.clear();
     corrupt_ = false;
     if (file_.empty())
         return;
+    removeStaleTemporaries(file_);
     int error = 0;
-    const auto text = readFile(file_, error);
+    const auto text = readFile(file_, largestFile, error);
     if (!text) {
         if (error == ENOENT || error == ENOTDIR)
             return;
         // Unreadable is treated like unparsable: kept aside, never overwritten blindly.
-        Log::app().error("defaults file could not be read: %{public}s", errorText(error));
+        const std::string reason = error == EFBIG    ? "larger than any defaults file"
+                                   : error == EINVAL ? "not a regular file"
+                                                     : errorText(error);
+        Log::app().error("defaults file could not be read: %{public}s; it is kept aside before "
+                         "the next save and the defaults start empty",
+                         reason);
+        corrupt_ = true;
+        return;
+    }
+    if (nestingDepth(*text, deepestNesting) > deepestNesting) {
+        Log::app().error("defaults file could not be read: nested deeper than any defaults "
+                         "file; it is kept aside before the next save and the defaults start "
+                         "empty");
         corrupt_ = true;
         return;
     }
@@ -229,6 +339,8 @@ void JsonFileDefaults::loadLocked() {
     for (const auto& [key, value] : root.items()) {
         if (auto parsed = valueFromJson(value))
             values_.insert_or_assign(key, std::move(*parsed));
+        else
+            unknown_.insert_or_assign(key, value);
     }
 }
 
@@ -240,6 +352,8 @@ bool JsonFileDefaults::writeLocked() {
     std::string text;
     try {
         json root = json::object();
+        for (const auto& [key, value] : unknown_)
+            root[key] = value;
         for (const auto& [key, value] : values_)
             root[key] = valueToJson(value);
         text = root.dump(2) + "\n";
@@ -278,29 +392,54 @@ bool JsonFileDefaults::writeLocked() {
         corrupt_ = false;
     }
 
-    std::string temporary = (folder / (file_.filename().string() + ".tmp.XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0) {
-        logFailure("creating a temporary file", errno);
-        return false;
+    // An unnamed file first: a save killed before it is complete leaves nothing
+    // behind. It gets a name only for the moment between linking and renaming.
+    std::string temporary;
+    // Naming it goes through /proc; without /proc, or on a file system without
+    // unnamed files, a named one, removed at the next start if a kill leaves it.
+    int fd = ::access("/proc/self/fd", X_OK) == 0
+                 ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                 : -1;
+    const bool unnamed = fd >= 0;
+    if (!unnamed) {
+        temporary = (folder / (file_.filename().string() + ".tmp.XXXXXX")).string();
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
+        if (fd < 0) {
+            logFailure("creating a temporary file", errno);
+            return false;
+        }
     }
     const auto abandon = [&](std::string_view step) {
         const int error = errno;
-        ::unlink(temporary.c_str());
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
         logFailure(step, error);
         return false;
     };
-    if (!writeAll(fd, text)) {
+    const auto closeAndAbandon = [&](std::string_view step) {
         const int error = errno;
         ::close(fd);
         errno = error;
-        return abandon("writing");
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return abandon("syncing");
+        return abandon(step);
+    };
+    if (!writeAll(fd, text))
+        return closeAndAbandon("writing");
+    if (::fsync(fd) != 0)
+        return closeAndAbandon("syncing");
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
+            const std::string name =
+                (folder / (file_.filename().string() + ".tmp." + randomSuffix())).string();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                temporary = name;
+            else if (errno != EEXIST)
+                return closeAndAbandon("naming the temporary file");
+        }
+        if (temporary.empty()) {
+            errno = EEXIST;
+            return closeAndAbandon("naming the temporary file");
+        }
     }
     if (::close(fd) != 0)
         return abandon("closing");

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/DesktopEntries.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -63,7 +65,8 @@ std::string unescaped(std::string_view value) {
 }
 
 std::optional<std::string> readSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a FIFO among the entries must not hold the reader up.
+    const int fd = files::openRegular(path.c_str(), O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     std::string text;

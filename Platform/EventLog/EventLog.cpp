@@ -1,19 +1,41 @@
 #include "Platform/EventLog/EventLog.h"
 
+#include "Kit/Log.h"
+#include "Platform/Files/RegularFile.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace lumaret {
 
 EventLog::EventLog(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int fd =
+        files::openRegular(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        // ENXIO: a FIFO without a reader, or a device node without its device.
+        failure_ = error == EINVAL || error == ENXIO ? "not a regular file"
+                   : error == ELOOP                  ? "a symbolic link"
+                                    : std::error_code(error, std::system_category()).message();
         return;
-    file_ = ::fdopen(fd, "a");
-    if (file_ == nullptr)
+    }
+    // Another user's file is theirs to write, not ours.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()) {
+        failure_ = "the file belongs to another user";
         ::close(fd);
+        return;
+    }
+    file_ = ::fdopen(fd, "a");
+    if (file_ == nullptr) {
+        failure_ = std::error_code(errno, std::system_category()).message();
+        ::close(fd);
+    }
 }
 
 EventLog::~EventLog() {
@@ -37,37 +59,55 @@ void EventLog::append(const nlohmann::json& object) {
 }
 
 namespace {
-std::mutex sharedMutex;
 struct SharedLog {
+    std::mutex mutex;
     bool initialised = false;
     std::shared_ptr<EventLog> log;
 };
+// Never destroyed: threads still finishing their work at exit may append.
 SharedLog& sharedLog() {
-    static SharedLog value;
-    return value;
+    static SharedLog* value = new SharedLog;
+    return *value;
 }
 } // namespace
 
 std::shared_ptr<EventLog> EventLog::shared() {
-    std::lock_guard lock(sharedMutex);
     SharedLog& s = sharedLog();
-    if (!s.initialised) {
-        s.initialised = true;
-        const char* path = std::getenv("LUMARET_EVENT_LOG");
-        if (path != nullptr && *path != '\0') {
-            auto log = std::make_shared<EventLog>(path);
-            if (log->isOpen())
-                s.log = std::move(log);
+    std::string failure;
+    std::shared_ptr<EventLog> log;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.initialised) {
+            s.initialised = true;
+            const char* path = std::getenv("LUMARET_EVENT_LOG");
+            if (path != nullptr && *path != '\0') {
+                auto opened = std::make_shared<EventLog>(path);
+                if (opened->isOpen())
+                    s.log = std::move(opened);
+                else
+                    failure = opened->failure();
+            }
         }
+        log = s.log;
     }
-    return s.log;
+    // Logged outside the lock: a log sink may itself look for the event log.
+    if (!failure.empty())
+        Log::app().error("event log is off: %{public}s", failure);
+    return log;
 }
 
 void EventLog::setShared(std::shared_ptr<EventLog> log) {
-    std::lock_guard lock(sharedMutex);
     SharedLog& s = sharedLog();
+    std::lock_guard lock(s.mutex);
     s.initialised = true;
     s.log = std::move(log);
+}
+
+void EventLog::resetShared() {
+    SharedLog& s = sharedLog();
+    std::lock_guard lock(s.mutex);
+    s.initialised = false;
+    s.log.reset();
 }
 
 } // namespace lumaret

@@ -41,7 +41,8 @@ public:
     void check(int rc) { ok_ = ok_ && rc == 0; }
 
     void nullTo(int fd) {
-        check(posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", O_WRONLY, 0));
+        check(posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null",
+                                               fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0));
     }
     void dupTo(int from, int to) { check(posix_spawn_file_actions_adddup2(&actions_, from, to)); }
     // Whatever a library opened without close-on-exec still stays with us.
@@ -151,6 +152,8 @@ std::optional<ProcessResult> SpawnProcessRunner::output(const std::string& execu
     std::optional<pid_t> pid;
     {
         SpawnSetup setup;
+        // Nothing we start reads what we were given as input.
+        setup.nullTo(STDIN_FILENO);
         setup.dupTo(pipeFds[1], STDOUT_FILENO);
         setup.nullTo(STDERR_FILENO);
         setup.closeTheRest();
@@ -174,6 +177,7 @@ std::optional<ProcessResult> SpawnProcessRunner::output(const std::string& execu
 std::optional<int> SpawnProcessRunner::status(const std::string& executable,
                                               const std::vector<std::string>& arguments) {
     SpawnSetup setup;
+    setup.nullTo(STDIN_FILENO);
     setup.nullTo(STDOUT_FILENO);
     setup.nullTo(STDERR_FILENO);
     setup.closeTheRest();
@@ -186,6 +190,7 @@ std::optional<int> SpawnProcessRunner::status(const std::string& executable,
 bool SpawnProcessRunner::launch(const std::string& executable,
                                 const std::vector<std::string>& arguments) {
     SpawnSetup setup;
+    setup.nullTo(STDIN_FILENO);
     setup.nullTo(STDOUT_FILENO);
     setup.nullTo(STDERR_FILENO);
     setup.closeTheRest();

@@ -1,5 +1,7 @@
 #include "Platform/Sysfs/SysfsFiles.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +15,9 @@
 namespace lumaret::sysfs {
 
 std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Attributes are regular files; anything else in the tree (a FIFO) could
+    // hold the reading thread up for good.
+    const int fd = files::openRegular(path.c_str(), O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;

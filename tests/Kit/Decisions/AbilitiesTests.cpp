@@ -124,9 +124,14 @@ TEST(Abilities, CornerNoticeFollowsTheTestOrder) {
     }
 }
 
-TEST(Abilities, CornerNoticeWithoutNameAsksForAShortcut) {
-    EXPECT_EQ(notice(CornerAction::shortcut, allAble()), Notice::noShortcutChosen);
+TEST(Abilities, CornerNoticeWithoutTheShortcutTestLetsAShortcutCornerRun) {
+    const Abilities nothing{false, false, false, false, Notice::noBrightnessControl, true, false};
+    EXPECT_EQ(notice(CornerAction::shortcut, allAble()), std::nullopt);
+    EXPECT_EQ(notice(CornerAction::shortcut, nothing), std::nullopt);
+    // The other rules still apply.
     EXPECT_EQ(notice(CornerAction::mute, allAble()), std::nullopt);
+    EXPECT_EQ(notice(CornerAction::mute, nothing), Notice::noMuteControl);
+    EXPECT_EQ(notice(CornerAction::playPause, nothing), Notice::needsAccessibility);
 }
 
 TEST(Abilities, SystemCornerActionsNeverStop) {

@@ -84,16 +84,21 @@ TEST(SettingsStore, AStoredRecordIsReturnedAsStored) {
     EXPECT_EQ(defaults.writeCount(), writes);
 }
 
-TEST(SettingsStore, UnreadableDataStaysUntilTheNextSave) {
+TEST(SettingsStore, UnreadableDataStaysUntilTheNextSaveAndIsLogged) {
     MemoryDefaults defaults;
     defaults.setData(key, toBytes("{not json"));
     defaults.setBool("onboardingShown", true);
     const int writes = defaults.writeCount();
 
+    ScopedLogCapture capture;
     const LumaretSettings loaded = LumaretSettings::loadAtLaunch(defaults, key, true);
     EXPECT_EQ(loaded, withLayout(ActionLayout::standardBefore2026_11_10()));
     EXPECT_EQ(defaults.writeCount(), writes);
     EXPECT_EQ(defaults.data(key), toBytes("{not json"));
+    const auto records = capture.sink().records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, LogLevel::error);
+    EXPECT_NE(records[0].message.find("could not be read"), std::string::npos);
 
     EXPECT_TRUE(loaded.save(defaults, key));
     EXPECT_EQ(storedRecord(defaults), loaded);

@@ -1,6 +1,7 @@
 #include "Platform/Defaults/JsonFileDefaults.h"
 #include "Platform/Log/CapturingLogSink.h"
 #include "TemporaryFolder.h"
+#include "tests/Support/BlockingGuard.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -90,19 +91,97 @@ TEST_F(JsonFileDefaultsTest, RemoveRewritesTheFile) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
 }
 
-TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreIgnored) {
-    writeFile(R"({"number": 3, "null": null, "array": [1], "object": {"a": 1},
-                  "badData": {"$data": "Zg="}, "dataNotString": {"$data": 5},
-                  "dataAndMore": {"$data": "Zg==", "x": 1},
-                  "good": {"$data": "Zg=="}, "flag": true, "text": "t"})");
+TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreNotOfferedButWrittenBackUnchanged) {
+    const json others = json::parse(R"({"number": 3.25, "null": null, "array": [1, "x"],
+                  "object": {"a": {"b": [true]}}, "badData": {"$data": "Zg="},
+                  "dataNotString": {"$data": 5}, "dataAndMore": {"$data": "Zg==", "x": 1},
+                  "big": 18446744073709551615, "negative": -7})");
+    json stored = others;
+    stored["good"] = {{"$data", "Zg=="}};
+    stored["flag"] = true;
+    stored["text"] = "t";
+    stored["replaced"] = 1;
+    stored["removed"] = {1, 2};
+    writeFile(stored.dump());
     JsonFileDefaults defaults(file());
-    for (const char* key :
-         {"number", "null", "array", "object", "badData", "dataNotString", "dataAndMore"})
+    for (const auto& [key, value] : others.items())
         EXPECT_FALSE(defaults.object(key)) << key;
     EXPECT_EQ(defaults.data("good"), toBytes("f"));
     EXPECT_TRUE(defaults.boolValue("flag"));
     EXPECT_EQ(defaults.string("text"), "t");
     EXPECT_TRUE(capture.messages().empty());
+
+    ASSERT_TRUE(defaults.setBool("new", true));
+    ASSERT_TRUE(defaults.setString("replaced", "now a string"));
+    ASSERT_TRUE(defaults.remove("removed"));
+    json expected = others;
+    expected["good"] = {{"$data", "Zg=="}};
+    expected["flag"] = true;
+    expected["text"] = "t";
+    expected["new"] = true;
+    expected["replaced"] = "now a string";
+    EXPECT_EQ(json::parse(readText(file())), expected);
+    EXPECT_EQ(JsonFileDefaults(file()).string("replaced"), "now a string");
+}
+
+TEST_F(JsonFileDefaultsTest, AFileTooLargeOrTooDeepIsUnreadableKeptAsideAndLogged) {
+    const std::string deep = std::string(JsonFileDefaults::deepestNesting, '[') + "1" +
+                             std::string(JsonFileDefaults::deepestNesting, ']');
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"padded past the size bound",
+         "{\"flag\": true" + std::string(JsonFileDefaults::largestFile, ' ') + "}"},
+        {"a valid value nested too deep", "{\"flag\": true, \"deep\": " + deep + "}"},
+        {"nothing but opening brackets", std::string(1 << 20, '[')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        capture.sink().clear();
+        writeFile(c.text);
+
+        JsonFileDefaults defaults(file());
+        EXPECT_FALSE(defaults.object("flag"));
+        ASSERT_EQ(capture.messages().size(), 1u);
+        EXPECT_EQ(capture.messages()[0].rfind("defaults file could not be read", 0), 0u);
+
+        ASSERT_TRUE(defaults.setBool("new", true));
+        EXPECT_EQ(readText(file().string() + ".corrupt"), c.text);
+        EXPECT_EQ(json::parse(readText(file())), (json{{"new", true}}));
+    }
+    // Brackets inside strings are text, not nesting.
+    writeFile("{\"text\": \"" + std::string(1000, '[') + "\\\"{\"}");
+    EXPECT_EQ(JsonFileDefaults(file()).string("text"), std::string(1000, '[') + "\"{");
+}
+
+TEST_F(JsonFileDefaultsTest, AFifoInPlaceOfTheFileIsUnreadableNotWaitedOn) {
+    fs::create_directories(file().parent_path());
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    const bool empty = runUnblocked(
+        file().string(), [&] { return !JsonFileDefaults(file()).object("flag").has_value(); });
+    EXPECT_TRUE(empty);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_NE(capture.messages()[0].find("not a regular file"), std::string::npos);
+}
+
+TEST_F(JsonFileDefaultsTest, TemporaryFilesLeftByAKilledSaveGoAtStart) {
+    writeFile(R"({"flag": true})");
+    const fs::path folderPath = file().parent_path();
+    for (const char* name : {"defaults.json.tmp.Ab3xYz", "defaults.json.tmp.000000"})
+        writeText(folderPath / name, "{\"half\": ");
+    // Not ours: other names, and a link that only looks like ours.
+    for (const char* name : {"defaults.json.tmp.toolong7", "notes.tmp.abcdef", "defaults.json.bak"})
+        writeText(folderPath / name, "x");
+    fs::create_symlink("/nonexistent", folderPath / "defaults.json.tmp.linked");
+
+    JsonFileDefaults defaults(file());
+    EXPECT_TRUE(defaults.boolValue("flag"));
+    ASSERT_TRUE(defaults.setBool("other", true));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{
+                                   "defaults.json", "defaults.json.bak", "defaults.json.tmp.linked",
+                                   "defaults.json.tmp.toolong7", "notes.tmp.abcdef"}));
 }
 
 TEST_F(JsonFileDefaultsTest, AnUnparsableFileIsKeptAsideBeforeTheFirstWrite) {

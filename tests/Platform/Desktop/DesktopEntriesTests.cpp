@@ -2,8 +2,11 @@
 #include "Platform/Desktop/DesktopEntries.h"
 
 #include "tests/Platform/Process/ScratchFolder.h"
+#include "tests/Support/BlockingGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace lumaret {
 namespace {
@@ -80,6 +83,15 @@ TEST_F(DesktopEntriesTest, RunningApplicationsMapToTheirEntries) {
     };
     for (const auto& [running, id] : table)
         EXPECT_EQ(entries.identifierForApplication(running), id) << running;
+}
+
+TEST_F(DesktopEntriesTest, AFifoAmongTheEntriesIsSkippedNotWaitedOn) {
+    const std::string fifo = folder / "home/applications/org.example.Trap.desktop";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(runUnblocked(fifo, [&] { return DesktopEntry::read(fifo); }));
+    // An application without an entry of its own has every entry read.
+    EXPECT_EQ(runUnblocked(fifo, [&] { return entries.identifierForApplication("xterm"); }),
+              "xterm");
 }
 
 TEST(DesktopEntries, DataFoldersFollowTheEnvironment) {

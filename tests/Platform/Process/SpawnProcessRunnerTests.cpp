@@ -6,12 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace lumaret {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ScratchFolder;
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class SpawnProcessRunnerTest : public ::testing::Test {
 protected:
@@ -35,6 +45,33 @@ TEST_F(SpawnProcessRunnerTest, ArgumentsArriveLiterallyWithoutAShell) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->output, "[x; touch " + (folder / "M") + "]\n[$(touch M)]\n[-h]\n[]\n");
     EXPECT_FALSE(folder.exists("M"));
+}
+
+TEST_F(SpawnProcessRunnerTest, ProgramsReadNothingOfOurInput) {
+    // Our own input, for the time of the test: a pipe with something in it.
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(input[1], "secret\n", 7), 7);
+    ::close(input[1]);
+    const int saved = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+    ASSERT_EQ(::dup2(input[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(input[0]);
+
+    const auto reader = folder.script("reader", "cat; printf end");
+    const auto output = runner.output(reader, {}, 10s);
+    const auto marker = folder.script("marker", "cat > '" + (folder / "read") + "'");
+    const auto status = runner.status(marker, {});
+
+    if (saved >= 0) {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    } else {
+        ::close(STDIN_FILENO);
+    }
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->output, "end");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readText(folder / "read"), "");
 }
 
 TEST_F(SpawnProcessRunnerTest, AProgramThatCannotStartGivesNothing) {

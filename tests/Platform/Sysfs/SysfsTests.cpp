@@ -6,9 +6,13 @@
 #include "Platform/Sysfs/SysfsFiles.h"
 #include "Platform/Sysfs/SysfsRoot.h"
 
+#include "tests/Support/BlockingGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace lumaret {
 namespace {
@@ -57,6 +61,19 @@ TEST(Backlight, ReadsTheActualLevelBeforeTheRequestedOne) {
     EXPECT_DOUBLE_EQ(*Backlight::level(Backlight::devices(tree.root()).front()), 0.3);
     tree.remove("class/backlight/intel_backlight/actual_brightness");
     EXPECT_DOUBLE_EQ(*Backlight::level(Backlight::devices(tree.root()).front()), 0.1);
+}
+
+TEST(Backlight, AFifoInPlaceOfAnAttributeIsUnreadableNotWaitedOn) {
+    FakeSysfsTree tree;
+    tree.addBacklight("intel_backlight", "raw", 10, 100);
+    const std::string fifo = tree.path("class/backlight/intel_backlight/actual_brightness");
+    tree.remove("class/backlight/intel_backlight/actual_brightness");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto level = runUnblocked(
+        fifo, [&] { return Backlight::level(Backlight::devices(tree.root()).front()); });
+    ASSERT_TRUE(level);
+    EXPECT_DOUBLE_EQ(*level, 0.1);
+    EXPECT_FALSE(runUnblocked(fifo, [&] { return sysfs::readBytes(fifo); }));
 }
 
 TEST(Backlight, NoBacklightFolderMeansNoDevice) {

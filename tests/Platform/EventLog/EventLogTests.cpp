@@ -1,0 +1,93 @@
+#include "Platform/EventLog/EventLog.h"
+#include "Platform/Log/CapturingLogSink.h"
+
+#include "tests/Platform/Defaults/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace lumaret {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EventLog, AppendsOneLinePerEffectToAFileOfOurOwn) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "events.jsonl";
+    for (int round = 0; round < 2; ++round) {
+        EventLog log(file.string());
+        ASSERT_TRUE(log.isOpen()) << log.failure();
+        log.append({{"type", "scroll"}});
+    }
+    EXPECT_EQ(readText(file), "{\"type\":\"scroll\"}\n{\"type\":\"scroll\"}\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(EventLog, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Without a reader, opening the FIFO to write would wait for one forever.
+    EXPECT_FALSE(EventLog(fifo.string()).isOpen());
+    // With a reader it would open at once: still not a file to log to.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EventLog log(fifo.string());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_FALSE(log.failure().empty());
+    ::close(reader);
+
+    EXPECT_FALSE(EventLog(folder.path().string()).isOpen());
+}
+
+TEST(EventLog, NeverFollowsASymbolicLink) {
+    TemporaryFolder folder;
+    const fs::path target = folder.path() / "target";
+    writeText(target, "");
+    fs::create_symlink(target, folder.path() / "link");
+    EventLog log((folder.path() / "link").string());
+    EXPECT_FALSE(log.isOpen());
+    log.append({{"type", "scroll"}, {"pixels", 1}});
+    EXPECT_EQ(readText(target), "");
+}
+
+TEST(EventLog, RefusesAFileOfAnotherUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "theirs";
+    writeText(file, "");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ::chmod(file.c_str(), 0666);
+    EventLog log(file.string());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.failure(), "the file belongs to another user");
+}
+
+TEST(EventLog, ALogThatCannotBeOpenedIsReportedOnce) {
+    TemporaryFolder folder;
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ScopedEnvironment variable("LUMARET_EVENT_LOG", fifo.string());
+    ScopedLogCapture capture;
+    // A fresh start, as at launch.
+    EventLog::resetShared();
+    struct Reset {
+        ~Reset() { EventLog::setShared(nullptr); }
+    } reset;
+    EXPECT_EQ(EventLog::shared(), nullptr);
+    EXPECT_EQ(EventLog::shared(), nullptr);
+    const auto messages = capture.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "event log is off: not a regular file");
+}
+
+} // namespace
+} // namespace lumaret
