@@ -43,7 +43,9 @@ void ConvertAndDeliverFrame(benchmark::State& state) {
     TouchpadAxes axes;
     axes.x = {0, 3000, 30};
     axes.y = {0, 2000, 30};
-    axes.touchMajor = AxisRange{0, 1000, 0};
+    ContactSize::Axes size;
+    size.touchMajor = AxisRange{0, 1000, 30};
+    axes.contactSize = ContactSize(size);
     axes.slotCount = 5;
     EvdevFrameAssembler assembler(axes);
     for (int f = 0; f < fingers; ++f) {

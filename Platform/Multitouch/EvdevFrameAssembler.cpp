@@ -28,6 +28,10 @@ std::optional<ContactFrame> EvdevFrameAssembler::feed(const input_event& event) 
     }
     if (dropping_ || event.type != EV_ABS)
         return std::nullopt;
+    if (event.code == ABS_PRESSURE) {
+        padPressure_ = event.value;
+        return std::nullopt;
+    }
     if (event.code == ABS_MT_SLOT) {
         currentSlot_ = event.value;
         return std::nullopt;
@@ -66,6 +70,9 @@ void EvdevFrameAssembler::applyAxis(std::uint16_t code, std::int32_t value) {
     case ABS_MT_TOUCH_MAJOR:
         contact.touchMajor = value;
         break;
+    case ABS_MT_PRESSURE:
+        contact.pressure = value;
+        break;
     case ABS_MT_TOOL_TYPE:
         contact.toolType = value;
         break;
@@ -74,22 +81,32 @@ void EvdevFrameAssembler::applyAxis(std::uint16_t code, std::int32_t value) {
     }
 }
 
-ContactFrame EvdevFrameAssembler::resync(std::span<const SlotSnapshot> slots, double timestamp) {
+ContactFrame EvdevFrameAssembler::resync(const DeviceSnapshot& device, double timestamp) {
     dropping_ = false;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const SlotSnapshot now = i < slots.size() ? slots[i] : SlotSnapshot{};
+        const SlotSnapshot now = i < device.slots.size() ? device.slots[i] : SlotSnapshot{};
         Slot& slot = slots_[i];
         setTrackingID(slot, now.trackingID);
         slot.contact.x = now.x;
         slot.contact.y = now.y;
         slot.contact.touchMajor = now.touchMajor;
+        slot.contact.pressure = now.pressure;
         slot.contact.toolType = now.toolType;
     }
+    // The events that follow go to the slot the device is at, which the
+    // dropped events (or the ones before reading began) may have changed.
+    currentSlot_ = device.currentSlot;
+    padPressure_ = device.padPressure;
     return emit(timestamp);
 }
 
 std::optional<ContactFrame> EvdevFrameAssembler::heartbeat(double timestamp) const {
     return heartbeatOf(lastFrame_, timestamp);
+}
+
+bool EvdevFrameAssembler::insidePad(const Contact& contact) const {
+    return contact.x >= axes_.x.minimum && contact.x <= axes_.x.maximum &&
+           contact.y >= axes_.y.minimum && contact.y <= axes_.y.maximum;
 }
 
 ContactFrame EvdevFrameAssembler::emit(double timestamp) {
@@ -100,6 +117,11 @@ ContactFrame EvdevFrameAssembler::emit(double timestamp) {
             frame.records.push_back(recordOf(*slot.ending, stateBreakTouch));
             slot.ending.reset();
         }
+        // A landing finger is reported from its first position inside the
+        // sensor: some pads first give one clamped beyond the edge, and the
+        // jump from there reads as a slide.
+        if (slot.contact.trackingID >= 0 && slot.fresh && !insidePad(slot.contact))
+            continue;
         if (slot.contact.trackingID >= 0) {
             frame.records.push_back(
                 recordOf(slot.contact, slot.fresh ? stateMakeTouch : stateTouching));
@@ -126,22 +148,12 @@ ContactRecord EvdevFrameAssembler::recordOf(const Contact& contact, std::int32_t
     record.x = static_cast<float>(fractionOf(contact.x, axes_.x));
     // evdev's y grows toward the user; ours grows away from the front edge.
     record.y = static_cast<float>(1.0 - fractionOf(contact.y, axes_.y));
-    record.size = static_cast<float>(sizeOf(contact));
+    ContactSample sample;
+    sample.toolType = contact.toolType;
+    sample.touchMajor = contact.touchMajor;
+    sample.pressure = axes_.pressurePerContact ? contact.pressure : padPressure_;
+    record.size = static_cast<float>(axes_.contactSize.sizeOf(sample));
     return record;
-}
-
-double EvdevFrameAssembler::sizeOf(const Contact& contact) const {
-    double size = defaultSize;
-    if (axes_.touchMajor) {
-        // Without a resolution of its own the major axis is in surface units.
-        const std::int32_t unitsPerMM =
-            axes_.touchMajor->resolution > 0 ? axes_.touchMajor->resolution : axes_.x.resolution;
-        if (unitsPerMM > 0)
-            size = contact.touchMajor / static_cast<double>(unitsPerMM) / millimetresPerSizeUnit;
-    }
-    if (contact.toolType == MT_TOOL_PALM)
-        size = std::max(size, palmSize);
-    return size;
 }
 
 } // namespace lumaret::multitouch

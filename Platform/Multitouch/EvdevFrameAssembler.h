@@ -1,70 +1,72 @@
 #pragma once
 
 #include "Platform/Multitouch/ContactFrame.h"
+#include "Platform/Multitouch/ContactSize.h"
 
 #include <linux/input.h>
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace lumaret::multitouch {
-
-// The range and resolution (units per millimetre, 0 when unknown) of one axis.
-struct AxisRange {
-    std::int32_t minimum = 0;
-    std::int32_t maximum = 0;
-    std::int32_t resolution = 0;
-};
 
 // What the assembler needs to know about a touchpad.
 struct TouchpadAxes {
     AxisRange x;
     AxisRange y;
-    // The touch major axis, when the device reports one.
-    std::optional<AxisRange> touchMajor;
+    ContactSize contactSize;
+    // The pressure comes per contact (ABS_MT_PRESSURE) rather than for the pad
+    // as a whole (ABS_PRESSURE, as semi-multitouch pads report it).
+    bool pressurePerContact = false;
     std::int32_t slotCount = 1;
 };
 
-// The state of one slot as the device reports it now (for a resync).
+// The state of one slot as the device reports it now.
 struct SlotSnapshot {
     std::int32_t trackingID = -1;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t touchMajor = 0;
+    std::int32_t pressure = 0;
     std::int32_t toolType = MT_TOOL_FINGER;
+};
+
+// The device's whole state (for a start or a resync): its slots, the slot its
+// next events go to, and the pad-wide pressure.
+struct DeviceSnapshot {
+    std::vector<SlotSnapshot> slots;
+    std::int32_t currentSlot = 0;
+    std::int32_t padPressure = 0;
 };
 
 // Turns the events of a multitouch (protocol B) evdev device into contact
 // frames: one frame per SYN_REPORT, one record per contact, in slot order. A
 // contact is a make on its first frame, touching while down, and a break once
-// on the frame after its release. No I/O: the reader thread feeds it.
+// on the frame after its release. No I/O: the reader feeds it.
 class EvdevFrameAssembler {
 public:
     // Slots beyond this are ignored; no touchpad tracks that many fingers.
     static constexpr std::int32_t maxSlots = 64;
-    // The contact size is the touch major axis in units of this many mm.
-    static constexpr double millimetresPerSizeUnit = 5.0;
-    static constexpr double palmSize = 4.0;
-    // The size of a contact when the device reports no usable major axis.
-    static constexpr double defaultSize = 1.0;
 
     explicit EvdevFrameAssembler(const TouchpadAxes& axes);
 
-    // Takes one event; gives the frame it completes (at SYN_REPORT). After a
-    // SYN_DROPPED the events up to and including the next SYN_REPORT are
-    // dropped: the caller is to resync from the device's state.
+    // Takes one event; gives the frame it completes (at SYN_REPORT), stamped
+    // with the event's time. After a SYN_DROPPED the events up to and including
+    // the next SYN_REPORT are dropped: the caller is to resync from the
+    // device's state.
     std::optional<ContactFrame> feed(const input_event& event);
 
-    // Brings the contacts up to the device's state after dropped events and gives
-    // the frame of that state: contacts that went away break, new ones make.
-    ContactFrame resync(std::span<const SlotSnapshot> slots, double timestamp);
+    // Brings the contacts and the current slot up to the device's state (after
+    // dropped events, or when reading starts with fingers down) and gives the
+    // frame of that state: contacts that went away break, new ones make.
+    ContactFrame resync(const DeviceSnapshot& device, double timestamp);
 
     // The last frame repeated for resting fingers (see heartbeatOf).
     std::optional<ContactFrame> heartbeat(double timestamp) const;
     // True while the last frame has a contact down.
     bool anyDown() const { return lastFrame_.hasDownContact(); }
+    std::int32_t currentSlot() const { return currentSlot_; }
 
 private:
     struct Contact {
@@ -72,6 +74,7 @@ private:
         std::int32_t x = 0;
         std::int32_t y = 0;
         std::int32_t touchMajor = 0;
+        std::int32_t pressure = 0;
         std::int32_t toolType = MT_TOOL_FINGER;
     };
     struct Slot {
@@ -83,12 +86,13 @@ private:
     void setTrackingID(Slot& slot, std::int32_t trackingID);
     void applyAxis(std::uint16_t code, std::int32_t value);
     ContactFrame emit(double timestamp);
+    bool insidePad(const Contact& contact) const;
     ContactRecord recordOf(const Contact& contact, std::int32_t state) const;
-    double sizeOf(const Contact& contact) const;
 
     TouchpadAxes axes_;
     std::vector<Slot> slots_;
     std::int32_t currentSlot_ = 0; // may be out of range: its events are ignored
+    std::int32_t padPressure_ = 0;
     bool dropping_ = false;
     ContactFrame lastFrame_;
 };

@@ -3,6 +3,8 @@
 #include "Platform/Multitouch/DeviceIdentity.h"
 #include "Platform/Multitouch/EvdevFrameAssembler.h"
 #include "Platform/Multitouch/LibraryLog.h"
+#include "Platform/Multitouch/TouchpadProfile.h"
+#include "Platform/Multitouch/TouchpadReader.h"
 
 #include <libevdev/libevdev.h>
 #include <libudev.h>
@@ -13,22 +15,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+#include <variant>
 
 namespace lumaret::multitouch {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto heartbeatInterval = std::chrono::milliseconds(10);
-
-double secondsOf(Clock::time_point time) {
-    // steady_clock is CLOCK_MONOTONIC, the clock of the events and of every frame.
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
 
 struct UdevDeleter {
     void operator()(udev* u) const { udev_unref(u); }
@@ -46,60 +42,42 @@ std::uint16_t hexAttribute(udev_device* device, const char* name) {
     return text ? static_cast<std::uint16_t>(std::strtoul(text, nullptr, 16)) : 0;
 }
 
-std::optional<std::int32_t> hundredthsOf(const input_absinfo* axis) {
-    // A resolution of 0 means the device does not know its size.
-    if (axis == nullptr || axis->resolution <= 0 || axis->maximum <= axis->minimum)
-        return std::nullopt;
-    const double mm = (static_cast<double>(axis->maximum) - axis->minimum) / axis->resolution;
-    return static_cast<std::int32_t>(std::lround(mm * 100));
-}
+// libevdev reading the device's node.
+class LibevdevEvents final : public EvdevEventSource {
+public:
+    explicit LibevdevEvents(libevdev* device) : device_(device) {}
+    int next(unsigned flags, input_event& event) override {
+        return libevdev_next_event(device_, flags, &event);
+    }
 
-AxisRange rangeOf(const input_absinfo* axis) {
-    if (axis == nullptr)
-        return {};
-    return {axis->minimum, axis->maximum, axis->resolution};
-}
+private:
+    libevdev* device_;
+};
 
 class EvdevSource final : public FrameSource {
 public:
-    EvdevSource(int fd, libevdev* device) : fd_(fd), device_(device) {
-        axes_.x = rangeOf(libevdev_get_abs_info(device_, ABS_MT_POSITION_X));
-        axes_.y = rangeOf(libevdev_get_abs_info(device_, ABS_MT_POSITION_Y));
-        if (libevdev_has_event_code(device_, EV_ABS, ABS_MT_TOUCH_MAJOR))
-            axes_.touchMajor = rangeOf(libevdev_get_abs_info(device_, ABS_MT_TOUCH_MAJOR));
-        axes_.slotCount = libevdev_get_num_slots(device_);
-    }
+    EvdevSource(int fd, libevdev* device, const TouchpadAxes& axes, bool eventTimesMonotonic)
+        : fd_(fd), device_(device), axes_(axes), eventTimesMonotonic_(eventTimesMonotonic) {}
     ~EvdevSource() override {
         libevdev_free(device_);
         ::close(fd_);
     }
 
     void run(int stopFd, const Emit& emit) override {
-        EvdevFrameAssembler assembler(axes_);
-        Clock::time_point lastSent = Clock::now();
-        const auto send = [&](const ContactFrame& frame) {
-            emit(frame);
-            lastSent = Clock::now();
-        };
-        // Fingers already on the pad start as new contacts.
-        const auto slots = snapshot();
-        for (const SlotSnapshot& slot : slots)
-            if (slot.trackingID >= 0) {
-                send(assembler.resync(slots, secondsOf(Clock::now())));
-                break;
-            }
-
+        // A restart takes up the device where it is now: its state stays in
+        // libevdev between runs, and what happened meanwhile comes as events.
+        TouchpadReader reader(device_, axes_, eventTimesMonotonic_);
+        LibevdevEvents events(device_);
+        reader.begin(monotonicNow(), emit);
         for (;;) {
             pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd_, POLLIN, 0}};
             timespec timeout{};
             timespec* wait = nullptr;
-            if (assembler.anyDown()) {
-                // evdev is silent while a finger rests; the frame repeats instead.
-                const auto left =
-                    std::max(Clock::duration::zero(), lastSent + heartbeatInterval - Clock::now());
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-                timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-                timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            if (const auto due = reader.heartbeatDue()) {
+                const double left = std::max(0.0, *due - monotonicNow());
+                const double whole = std::floor(left);
+                timeout.tv_sec = static_cast<time_t>(whole);
+                timeout.tv_nsec = static_cast<long>((left - whole) * 1e9);
                 wait = &timeout;
             }
             if (::ppoll(fds, 2, wait, nullptr) < 0) {
@@ -109,75 +87,30 @@ public:
             }
             if (fds[0].revents != 0)
                 return;
-            const bool gone = ((fds[1].revents & POLLIN) && !readEvents(assembler, send)) ||
-                              (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL));
+            const bool gone =
+                ((fds[1].revents & POLLIN) && !reader.read(events, monotonicNow(), emit)) ||
+                (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL));
             if (gone) {
                 // Unplugged: no more frames, not even heartbeats, until the stop.
                 waitForStop(stopFd);
                 return;
             }
-            if (assembler.anyDown() && Clock::now() >= lastSent + heartbeatInterval)
-                if (const auto beat = assembler.heartbeat(secondsOf(Clock::now())))
-                    send(*beat);
+            reader.heartbeat(monotonicNow(), emit);
         }
     }
 
 private:
-    // Reads what is queued; false when the device has gone.
-    template <class Send> bool readEvents(EvdevFrameAssembler& assembler, const Send& send) {
-        for (;;) {
-            input_event event{};
-            const int rc = libevdev_next_event(device_, LIBEVDEV_READ_FLAG_NORMAL, &event);
-            if (rc == LIBEVDEV_READ_STATUS_SUCCESS) {
-                if (const auto frame = assembler.feed(event))
-                    send(*frame);
-            } else if (rc == LIBEVDEV_READ_STATUS_SYNC) {
-                // Events were dropped: libevdev has the device's state again;
-                // take it as a whole rather than its deltas.
-                assembler.feed(event);
-                while (libevdev_next_event(device_, LIBEVDEV_READ_FLAG_SYNC, &event) ==
-                       LIBEVDEV_READ_STATUS_SYNC) {
-                }
-                send(assembler.resync(snapshot(), secondsOf(Clock::now())));
-            } else if (rc == -EAGAIN) {
-                return true;
-            } else if (rc != -EINTR) {
-                return false;
-            }
-        }
-    }
-
     static void waitForStop(int stopFd) {
         pollfd stop{stopFd, POLLIN, 0};
         while (::poll(&stop, 1, -1) < 0 && errno == EINTR) {
         }
     }
 
-    std::vector<SlotSnapshot> snapshot() const {
-        std::vector<SlotSnapshot> slots(static_cast<std::size_t>(std::max(axes_.slotCount, 0)));
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const auto slot = static_cast<unsigned>(i);
-            slots[i].trackingID = libevdev_get_slot_value(device_, slot, ABS_MT_TRACKING_ID);
-            slots[i].x = libevdev_get_slot_value(device_, slot, ABS_MT_POSITION_X);
-            slots[i].y = libevdev_get_slot_value(device_, slot, ABS_MT_POSITION_Y);
-            slots[i].touchMajor = libevdev_get_slot_value(device_, slot, ABS_MT_TOUCH_MAJOR);
-            slots[i].toolType = libevdev_get_slot_value(device_, slot, ABS_MT_TOOL_TYPE);
-        }
-        return slots;
-    }
-
     int fd_;
     libevdev* device_;
     TouchpadAxes axes_;
+    bool eventTimesMonotonic_;
 };
-
-bool isMultitouchPad(const libevdev* device) {
-    return libevdev_has_event_code(device, EV_ABS, ABS_MT_SLOT) &&
-           libevdev_has_event_code(device, EV_ABS, ABS_MT_TRACKING_ID) &&
-           libevdev_has_event_code(device, EV_ABS, ABS_MT_POSITION_X) &&
-           libevdev_has_event_code(device, EV_ABS, ABS_MT_POSITION_Y) &&
-           !libevdev_has_property(device, INPUT_PROP_SEMI_MT) && libevdev_get_num_slots(device) > 0;
-}
 
 } // namespace
 
@@ -232,7 +165,7 @@ std::vector<TouchpadNode> findTouchpads() {
     return nodes;
 }
 
-Device* openTouchpad(const TouchpadNode& node) {
+Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks) {
     const int fd = ::open(node.devnode.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         logError("cannot read touchpad " + node.devnode + ": " +
@@ -240,29 +173,43 @@ Device* openTouchpad(const TouchpadNode& node) {
         return nullptr;
     }
     libevdev* device = nullptr;
-    if (libevdev_new_from_fd(fd, &device) < 0) {
-        logError("cannot read touchpad " + node.devnode);
+    if (const int rc = libevdev_new_from_fd(fd, &device); rc < 0) {
+        logError("cannot read touchpad " + node.devnode + ": " +
+                 std::generic_category().message(-rc));
         ::close(fd);
         return nullptr;
     }
-    if (!isMultitouchPad(device)) {
-        logInfo("skipping touchpad " + node.devnode + ": no multitouch slots");
+    QuirksDeviceMatch match;
+    match.name = textOf(libevdev_get_name(device));
+    match.uniq = textOf(libevdev_get_uniq(device));
+    match.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
+    match.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
+    match.product = static_cast<std::uint16_t>(libevdev_get_id_product(device));
+    match.version = static_cast<std::uint16_t>(libevdev_get_id_version(device));
+    match.dmiModalias = machineModalias();
+    auto profiled = profileOf(device, quirks.lookup(match));
+    if (const auto* refusal = std::get_if<std::string>(&profiled)) {
+        logInfo("skipping touchpad " + node.devnode + ": " + *refusal);
         libevdev_free(device);
         ::close(fd);
         return nullptr;
     }
-    libevdev_set_clock_id(device, CLOCK_MONOTONIC);
+    const TouchpadProfile& profile = std::get<TouchpadProfile>(profiled);
+    // Frames and heartbeats share CLOCK_MONOTONIC; where the kernel cannot
+    // stamp events on it, the reader stamps them itself.
+    const bool monotonic = libevdev_set_clock_id(device, CLOCK_MONOTONIC) == 0;
+    if (profile.sizeSource == TouchpadProfile::SizeSource::assumed)
+        logInfo("touchpad " + node.devnode + " tells no size; taken for " +
+                std::to_string(profile.width / 100) + " x " + std::to_string(profile.height / 100) +
+                " mm");
 
     DeviceProperties properties;
     properties.id = node.id;
     properties.builtIn = node.builtIn;
-    const auto width = hundredthsOf(libevdev_get_abs_info(device, ABS_MT_POSITION_X));
-    const auto height = hundredthsOf(libevdev_get_abs_info(device, ABS_MT_POSITION_Y));
-    if (width && height) {
-        properties.width = width;
-        properties.height = height;
-    }
-    return new Device(properties, std::make_unique<EvdevSource>(fd, device));
+    properties.width = profile.width;
+    properties.height = profile.height;
+    return new Device(properties,
+                      std::make_unique<EvdevSource>(fd, device, profile.axes, monotonic));
 }
 
 } // namespace lumaret::multitouch

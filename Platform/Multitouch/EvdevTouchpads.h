@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Multitouch/Device.h"
+#include "Platform/Multitouch/TouchpadQuirks.h"
 
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ bool isTouchpadNode(udev_device* device);
 std::optional<TouchpadNode> touchpadOf(udev_device* device);
 
 // Opens a touchpad read-only for its frames (never grabbed: the desktop keeps
-// its pointer). Nothing, with a logged reason, when it cannot be read or is not
-// a multitouch pad with slots.
-Device* openTouchpad(const TouchpadNode& node);
+// its pointer), described by `quirks` where its kernel device is silent.
+// Nothing, with a logged reason, when it cannot be read or is not a multitouch
+// pad with slots (semi-multitouch pads are read).
+Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks);
 
 } // namespace lumaret::multitouch

@@ -55,10 +55,17 @@ std::vector<Device*> createDevices(std::size_t limit) {
         return devices;
     }
     std::vector<Device*> devices;
-    for (const TouchpadNode& node : findTouchpads()) {
+    const auto nodes = findTouchpads();
+    if (nodes.empty())
+        return devices;
+    const QuirksDatabase quirks =
+        QuirksDatabase::load(QuirksDatabase::systemDirectory, QuirksDatabase::localOverrides);
+    for (const std::string& error : quirks.errors())
+        logError("device quirks skipped: " + error);
+    for (const TouchpadNode& node : nodes) {
         if (devices.size() >= limit)
             break;
-        if (Device* device = openTouchpad(node))
+        if (Device* device = openTouchpad(node, quirks))
             devices.push_back(device);
     }
     return devices;

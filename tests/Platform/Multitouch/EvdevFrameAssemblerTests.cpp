@@ -7,13 +7,22 @@
 namespace lumaret::multitouch {
 namespace {
 
-// A pad of 100 x 50 mm at 10 units per mm, with a touch major axis in surface units.
+// A pad of 100 x 50 mm at 10 units per mm that reports nothing to size
+// contacts by: every contact is 1.
 TouchpadAxes padAxes() {
     TouchpadAxes axes;
     axes.x = {0, 1000, 10};
     axes.y = {0, 500, 10};
-    axes.touchMajor = AxisRange{0, 255, 0};
     axes.slotCount = 5;
+    return axes;
+}
+
+// The same with a touch major axis in millimetres (10 units per mm).
+TouchpadAxes padAxesWithMajor() {
+    TouchpadAxes axes = padAxes();
+    ContactSize::Axes size;
+    size.touchMajor = AxisRange{0, 255, 10};
+    axes.contactSize = ContactSize(size);
     return axes;
 }
 
@@ -44,8 +53,9 @@ public:
         return frames;
     }
 
-private:
     Events& abs(int code, int v) { return add(EV_ABS, code, v); }
+
+private:
     Events& add(int type, int code, int v) {
         input_event event{};
         event.input_event_sec = static_cast<long>(time_);
@@ -78,12 +88,12 @@ TEST(EvdevFrameAssembler, OneFingerMakesMovesRestsAndBreaksOnce) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_DOUBLE_EQ(frames[0].timestamp, 10.0);
     // evdev counts y from the back edge: 100 of 500 is 0.8 from the front.
-    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateMakeTouch, 0.25f, 0.8f, 1.6f)}));
+    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateMakeTouch, 0.25f, 0.8f, 1.0f)}));
 
     frames = events.at(10.008).x(300).report().into(assembler);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_NEAR(frames[0].timestamp, 10.008, 1e-9);
-    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateTouching, 0.3f, 0.8f, 1.6f)}));
+    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateTouching, 0.3f, 0.8f, 1.0f)}));
 
     // The finger rests: evdev is silent, the last frame repeats as touching.
     EXPECT_TRUE(assembler.anyDown());
@@ -94,7 +104,7 @@ TEST(EvdevFrameAssembler, OneFingerMakesMovesRestsAndBreaksOnce) {
 
     frames = events.at(10.030).track(-1).report().into(assembler);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateBreakTouch, 0.3f, 0.8f, 1.6f)}));
+    EXPECT_EQ(frames[0].records, (std::vector{contact(7, stateBreakTouch, 0.3f, 0.8f, 1.0f)}));
     EXPECT_FALSE(assembler.anyDown());
     EXPECT_FALSE(assembler.heartbeat(10.040));
 
@@ -139,46 +149,67 @@ TEST(EvdevFrameAssembler, TwoFingersKeepSlotOrderAndBreakSeparately) {
                                               contact(2, stateBreakTouch, 0.9f, 1.0f, 1.0f)}));
 }
 
-TEST(EvdevFrameAssembler, PalmToolIsAtLeastPalmSized) {
-    EvdevFrameAssembler assembler(padAxes());
+TEST(EvdevFrameAssembler, ContactsAreSizedByTheirMajorAxisAndPalmTool) {
+    EvdevFrameAssembler assembler(padAxesWithMajor());
     // clang-format off
     auto frames = Events().at(1)
-        .slot(0).track(1).tool(MT_TOOL_PALM).major(40) // 4 mm: a small palm
-        .slot(1).track(2).tool(MT_TOOL_PALM).major(300) // 30 mm
-        .slot(2).track(3).tool(MT_TOOL_FINGER).major(300)
+        .slot(0).track(1).tool(MT_TOOL_PALM).major(20)    // a small palm
+        .slot(1).track(2).tool(MT_TOOL_FINGER).major(32)  // a fingertip, 3.2 mm
+        .slot(2).track(3).tool(MT_TOOL_FINGER).major(44)  // a palm's 4.4 mm
+        .slot(3).track(4).tool(MT_TOOL_FINGER).major(-5)  // a broken axis
         .report().into(assembler);
     // clang-format on
     ASSERT_EQ(frames.size(), 1u);
-    ASSERT_EQ(frames[0].records.size(), 3u);
+    ASSERT_EQ(frames[0].records.size(), 4u);
     EXPECT_FLOAT_EQ(frames[0].records[0].size, 4.0f);
-    EXPECT_FLOAT_EQ(frames[0].records[1].size, 6.0f);
-    // A wide contact the device calls a finger is sized by its axis alone.
-    EXPECT_FLOAT_EQ(frames[0].records[2].size, 6.0f);
+    EXPECT_FLOAT_EQ(frames[0].records[1].size, 1.0f);
+    EXPECT_FLOAT_EQ(frames[0].records[2].size, 4.0f);
+    EXPECT_FLOAT_EQ(frames[0].records[3].size, 0.0f);
 }
 
-TEST(EvdevFrameAssembler, SizeIsOneWithoutAUsableMajorAxis) {
-    TouchpadAxes noMajor = padAxes();
-    noMajor.touchMajor.reset();
-    TouchpadAxes noResolution = padAxes();
-    noResolution.x.resolution = 0;
-    for (const TouchpadAxes& axes : {noMajor, noResolution}) {
-        EvdevFrameAssembler assembler(axes);
-        auto frames = Events().at(1).slot(0).track(1).major(120).report().into(assembler);
-        ASSERT_EQ(frames.size(), 1u);
-        EXPECT_FLOAT_EQ(frames[0].records[0].size, 1.0f);
-    }
+TEST(EvdevFrameAssembler, PadWidePressureSizesEveryContact) {
+    TouchpadAxes axes = padAxes();
+    ContactSize::Axes size;
+    size.pressure = AxisRange{0, 100, 0};
+    axes.contactSize = ContactSize(size);
+    axes.pressurePerContact = false;
+    EvdevFrameAssembler assembler(axes);
+    auto frames = Events().at(1).slot(0).track(1).slot(1).track(2).abs(ABS_PRESSURE, 50).report().into(assembler);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_FLOAT_EQ(frames[0].records[0].size, 4.0f);
+    EXPECT_FLOAT_EQ(frames[0].records[1].size, 4.0f);
 }
 
-TEST(EvdevFrameAssembler, PositionsAreClampedToThePad) {
+TEST(EvdevFrameAssembler, PositionsBeyondTheAxesAreClampedToThePad) {
     EvdevFrameAssembler assembler(padAxes());
-    auto frames =
-        Events().at(1).slot(0).track(1).x(-40).y(900).slot(1).track(2).x(1200).y(-3).report().into(
-            assembler);
+    Events events;
+    events.at(1).slot(0).track(1).x(10).y(10).slot(1).track(2).x(990).y(490).report().into(assembler);
+    auto frames = events.at(1.01).slot(0).x(-40).y(900).slot(1).x(1200).y(-3).report().into(
+        assembler);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].records[0].x, 0.0f);
     EXPECT_EQ(frames[0].records[0].y, 0.0f);
     EXPECT_EQ(frames[0].records[1].x, 1.0f);
     EXPECT_EQ(frames[0].records[1].y, 1.0f);
+}
+
+TEST(EvdevFrameAssembler, ALandingBeyondTheAxesMakesAtItsFirstPositionOnThePad) {
+    EvdevFrameAssembler assembler(padAxes());
+    Events events;
+    // Landing clamped beyond the front edge, then its true place a jump away.
+    auto frames = events.at(1).slot(0).track(1).x(100).y(530).report().into(assembler);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].records.empty());
+    EXPECT_FALSE(assembler.anyDown());
+    frames = events.at(1.01).y(460).report().into(assembler);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].records, (std::vector{contact(1, stateMakeTouch, 0.1f, 0.08f, 1.0f)}));
+
+    // One that leaves before it was ever on the pad is never seen.
+    frames = events.at(1.02).slot(1).track(2).x(-5).report().into(assembler);
+    frames = events.at(1.03).track(-1).report().into(assembler);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].records.size(), 1u);
 }
 
 TEST(EvdevFrameAssembler, ContactGoneBeforeItsFirstFrameLeavesNoRecord) {
@@ -215,38 +246,43 @@ TEST(EvdevFrameAssembler, DroppedEventsAreSkippedUntilTheNextReport) {
 
     frames = events.at(1.02).report().into(assembler);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].records, (std::vector{contact(1, stateTouching, 0.1f, 0.8f, 0.0f)}));
+    EXPECT_EQ(frames[0].records, (std::vector{contact(1, stateTouching, 0.1f, 0.8f, 1.0f)}));
 }
 
 TEST(EvdevFrameAssembler, ResyncAfterADropBreaksLostContactsAndMakesNewOnes) {
-    EvdevFrameAssembler assembler(padAxes());
+    EvdevFrameAssembler assembler(padAxesWithMajor());
     Events events;
     // clang-format off
     events.at(1)
-        .slot(0).track(1).x(100).y(100).major(50)
-        .slot(1).track(2).x(200).y(100).major(50)
+        .slot(0).track(1).x(100).y(100).major(32)
+        .slot(1).track(2).x(200).y(100).major(32)
         .report().into(assembler);
     // clang-format on
     EXPECT_TRUE(events.at(1.01).dropped().slot(1).track(-1).into(assembler).empty());
 
-    // The device now: finger 1 moved, finger 2 replaced by 5, a new finger 6 in slot 2.
-    const std::vector<SlotSnapshot> now = {
-        {1, 150, 100, 50, MT_TOOL_FINGER},
-        {5, 700, 400, 50, MT_TOOL_FINGER},
-        {6, 1000, 0, 50, MT_TOOL_PALM},
+    // The device now: finger 1 moved, finger 2 replaced by 5, a new palm 6 in
+    // slot 2, and its events go to slot 2.
+    DeviceSnapshot now;
+    now.slots = {
+        {1, 150, 100, 32, 0, MT_TOOL_FINGER},
+        {5, 700, 400, 32, 0, MT_TOOL_FINGER},
+        {6, 1000, 0, 32, 0, MT_TOOL_PALM},
     };
+    now.currentSlot = 2;
     const ContactFrame frame = assembler.resync(now, 1.02);
     EXPECT_DOUBLE_EQ(frame.timestamp, 1.02);
     EXPECT_EQ(frame.records, (std::vector{contact(1, stateTouching, 0.15f, 0.8f, 1.0f),
                                           contact(2, stateBreakTouch, 0.2f, 0.8f, 1.0f),
                                           contact(5, stateMakeTouch, 0.7f, 0.2f, 1.0f),
                                           contact(6, stateMakeTouch, 1.0f, 1.0f, 4.0f)}));
+    EXPECT_EQ(assembler.currentSlot(), 2);
 
-    // Normal reading goes on after the resync.
-    auto frames = events.at(1.03).slot(0).track(-1).report().into(assembler);
+    // Reading goes on in the device's current slot: this lift is the palm's.
+    auto frames = events.at(1.03).track(-1).report().into(assembler);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].records[0], contact(1, stateBreakTouch, 0.15f, 0.8f, 1.0f));
-    EXPECT_EQ(frames[0].records.size(), 3u);
+    EXPECT_EQ(frames[0].records, (std::vector{contact(1, stateTouching, 0.15f, 0.8f, 1.0f),
+                                              contact(5, stateTouching, 0.7f, 0.2f, 1.0f),
+                                              contact(6, stateBreakTouch, 1.0f, 1.0f, 4.0f)}));
 }
 
 } // namespace

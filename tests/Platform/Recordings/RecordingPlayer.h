@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/Platform/Recordings/EvdevRecording.h"
+
+#include "Kit/Gesture/GestureEvent.h"
+#include "Platform/Multitouch/ContactFrame.h"
+#include "Platform/Multitouch/TouchpadProfile.h"
+#include "Platform/Multitouch/TouchpadQuirks.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumaret::recordings {
+
+// How a recording is played.
+struct PlayOptions {
+    // Packets (events up to a SYN_REPORT) before this one happen before the
+    // pad is opened: reading starts with the device in the state they leave.
+    std::size_t openAtPacket = 0;
+    // These packets are lost in an overflow of the kernel's buffer: read as a
+    // SYN_DROPPED once the last of them has happened.
+    std::optional<std::size_t> firstLostPacket;
+    std::size_t lostPackets = 0;
+};
+
+struct PlayedRecording {
+    // Why the pad was not opened, in the words of the log line.
+    std::optional<std::string> refusal;
+    multitouch::TouchpadProfile profile;
+    bool builtIn = false;
+    std::vector<multitouch::ContactFrame> frames;
+    std::vector<GestureEvent> events;
+};
+
+// Plays a recording's events, at their recorded times, through what a real
+// touchpad goes through: a libevdev device that describes it, the reader (with
+// its heartbeats, SYN_DROPPED and resync), the contact records on the wire,
+// and the recognisers with the default settings.
+PlayedRecording play(const EvdevRecording& recording, const multitouch::TouchpadQuirks& quirks,
+                     const PlayOptions& options = {});
+
+// The events split into packets, each ending with its SYN_REPORT (a trailing
+// incomplete packet is dropped).
+std::vector<std::vector<input_event>> packetsOf(const std::vector<input_event>& events);
+
+} // namespace lumaret::recordings
