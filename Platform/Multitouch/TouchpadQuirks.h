@@ -14,8 +14,8 @@ namespace lumaret::multitouch {
 // `AttrFoo=` values; later files and sections override earlier ones). Only the
 // attributes this library uses are kept.
 struct TouchpadQuirks {
-    std::optional<std::pair<double, double>> sizeHintMM;         // AttrSizeHint=WxH
-    std::optional<std::pair<double, double>> resolutionHint;     // AttrResolutionHint=XxY (units/mm)
+    std::optional<std::pair<double, double>> sizeHintMM;     // AttrSizeHint=WxH
+    std::optional<std::pair<double, double>> resolutionHint; // AttrResolutionHint=XxY (units/mm)
     std::optional<std::int32_t> palmSizeThreshold;     // AttrPalmSizeThreshold, touch major units
     std::optional<std::int32_t> palmPressureThreshold; // AttrPalmPressureThreshold
 

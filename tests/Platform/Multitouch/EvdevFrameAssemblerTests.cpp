@@ -174,7 +174,15 @@ TEST(EvdevFrameAssembler, PadWidePressureSizesEveryContact) {
     axes.contactSize = ContactSize(size);
     axes.pressurePerContact = false;
     EvdevFrameAssembler assembler(axes);
-    auto frames = Events().at(1).slot(0).track(1).slot(1).track(2).abs(ABS_PRESSURE, 50).report().into(assembler);
+    auto frames = Events()
+                      .at(1)
+                      .slot(0)
+                      .track(1)
+                      .slot(1)
+                      .track(2)
+                      .abs(ABS_PRESSURE, 50)
+                      .report()
+                      .into(assembler);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_FLOAT_EQ(frames[0].records[0].size, 4.0f);
     EXPECT_FLOAT_EQ(frames[0].records[1].size, 4.0f);
@@ -183,9 +191,10 @@ TEST(EvdevFrameAssembler, PadWidePressureSizesEveryContact) {
 TEST(EvdevFrameAssembler, PositionsBeyondTheAxesAreClampedToThePad) {
     EvdevFrameAssembler assembler(padAxes());
     Events events;
-    events.at(1).slot(0).track(1).x(10).y(10).slot(1).track(2).x(990).y(490).report().into(assembler);
-    auto frames = events.at(1.01).slot(0).x(-40).y(900).slot(1).x(1200).y(-3).report().into(
+    events.at(1).slot(0).track(1).x(10).y(10).slot(1).track(2).x(990).y(490).report().into(
         assembler);
+    auto frames =
+        events.at(1.01).slot(0).x(-40).y(900).slot(1).x(1200).y(-3).report().into(assembler);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].records[0].x, 0.0f);
     EXPECT_EQ(frames[0].records[0].y, 0.0f);

@@ -260,7 +260,9 @@ bool parseLibinputRecord(std::string_view text, EvdevRecording& recording, std::
             error = "line " + std::to_string(lineNumber) + ": " + what;
             return false;
         };
-        const auto startsKey = [&](std::string_view key) { return line.starts_with(key); };
+        const auto startsKey = [&](std::string_view key) {
+            return line.starts_with(key);
+        };
         if (startsKey("name:") && device.name.empty()) {
             std::string_view name = trim(line.substr(5));
             if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -412,8 +414,9 @@ libevdev* RecordedDevice::makeLibevdev() const {
     // Recorded states repeat what a device already has (an empty slot emptied
     // again); libevdev's complaints about that say nothing here.
     libevdev_set_device_log_function(
-        device, [](const libevdev*, libevdev_log_priority, void*, const char*, int, const char*,
-                   const char*, va_list) {},
+        device,
+        [](const libevdev*, libevdev_log_priority, void*, const char*, int, const char*,
+           const char*, va_list) {},
         LIBEVDEV_LOG_ERROR, nullptr);
     libevdev_set_name(device, name.c_str());
     libevdev_set_id_bustype(device, bus);
@@ -472,8 +475,8 @@ EvdevRecording::read(const std::string& eventsPath,
             return std::nullopt;
         }
     }
-    return parse(*events, description ? std::optional<std::string_view>(*description) : std::nullopt,
-                 error);
+    return parse(*events,
+                 description ? std::optional<std::string_view>(*description) : std::nullopt, error);
 }
 
 } // namespace lumaret::recordings

@@ -51,9 +51,8 @@ struct EvdevRecording {
                                               const std::optional<std::string>& descriptionPath,
                                               std::string& error);
     // The same from texts (for tests of the reader itself).
-    static std::optional<EvdevRecording> parse(std::string_view events,
-                                               std::optional<std::string_view> description,
-                                               std::string& error);
+    static std::optional<EvdevRecording>
+    parse(std::string_view events, std::optional<std::string_view> description, std::string& error);
 };
 
 } // namespace lumaret::recordings

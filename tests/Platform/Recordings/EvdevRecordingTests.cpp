@@ -47,8 +47,7 @@ TEST(EvdevRecording, ReadsEachFormatIntoTheSameDeviceAndEvents) {
         std::string error;
         const auto recording = EvdevRecording::parse(
             format.events,
-            format.description ? std::optional<std::string_view>(format.description)
-                               : std::nullopt,
+            format.description ? std::optional<std::string_view>(format.description) : std::nullopt,
             error);
         ASSERT_TRUE(recording) << error;
         const RecordedDevice& device = recording->device;

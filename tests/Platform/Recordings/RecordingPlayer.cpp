@@ -52,9 +52,9 @@ PlayedRecording play(const EvdevRecording& recording, const TouchpadQuirks& quir
     }
     played.profile = std::get<TouchpadProfile>(profiled);
     const auto integration = recording.device.udev.find("ID_INPUT_TOUCHPAD_INTEGRATION");
-    played.builtIn = isBuiltInTouchpad(
-        integration == recording.device.udev.end() ? "" : integration->second,
-        recording.device.bus);
+    played.builtIn =
+        isBuiltInTouchpad(integration == recording.device.udev.end() ? "" : integration->second,
+                          recording.device.bus);
 
     // The recognisers as the application configures them for this pad.
     TrackpadInfo info;
