@@ -3,6 +3,7 @@
 #include "Kit/Gesture/TrackpadEngines.h"
 #include "Kit/LumaretSettings.h"
 #include "Platform/Defaults/JsonFileDefaults.h"
+#include "Platform/Sysfs/FakeSysfsTree.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,10 +48,13 @@ struct Replay {
     }
     // One finger up the right edge, in small steps.
     Replay& slideUpRight(double from = 0.3, double to = 0.7, int steps = 40) {
-        frame({{1, 0.98, from, 0, 0, 1, Touch::Phase::makeTouch}});
+        return slideUp(0.98, from, to, steps);
+    }
+    Replay& slideUp(double x, double from, double to, int steps) {
+        frame({{1, x, from, 0, 0, 1, Touch::Phase::makeTouch}});
         for (int i = 1; i <= steps; ++i)
-            frame({{1, 0.98, from + (to - from) * i / steps, 0, 0, 1, Touch::Phase::touching}});
-        frame({{1, 0.98, to, 0, 0, 1, Touch::Phase::breakTouch}});
+            frame({{1, x, from + (to - from) * i / steps, 0, 0, 1, Touch::Phase::touching}});
+        frame({{1, x, to, 0, 0, 1, Touch::Phase::breakTouch}});
         frame({});
         t += 0.3;
         return *this;
@@ -157,6 +161,12 @@ protected:
                 list.push_back(json::parse(line.toStdString(), nullptr, false));
         }
         return list;
+    }
+    int effectsOf(const std::string& type) const {
+        int n = 0;
+        for (const json& e : effects())
+            n += e.value("type", "") == type;
+        return n;
     }
     int pressesOf(const std::string& key) const {
         int n = 0;
@@ -287,6 +297,61 @@ TEST_F(EndToEnd, ASecondLaunchHandsOverToTheFirstAndLeaves) {
     EXPECT_FALSE(
         QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("launched")));
     EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(EndToEnd, SigtermInTheMiddleOfABrightnessSlideOnAnExternalDisplayEndsCleanly) {
+    // One external display on DP-1, reached over i2c-7, which a preloaded
+    // stand-in answers for as a display would.
+    FakeSysfsTree tree;
+    tree.addConnector("card0-DP-1", FakeEdid{}.bytes(), "i2c-7");
+    Replay replay;
+    replay.t = 1.0;                      // once the display has answered
+    replay.slideUp(0.02, 0.1, 0.9, 400); // the left edge, for three seconds
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LUMARET_SYSFS_ROOT"), QString::fromStdString(tree.root()));
+    extra.insert(QStringLiteral("LUMARET_TEST_I2C_DEVICE"), QStringLiteral("/dev/i2c-7"));
+    extra.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LUMARET_FAKE_I2C));
+    extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                 QProcessEnvironment::systemEnvironment().value(QStringLiteral("ASAN_OPTIONS")) +
+                     QStringLiteral(":verify_asan_link_order=0"));
+    launch(replay, extra);
+    // Writes are on their way to the display, and more are coming.
+    ASSERT_TRUE(waitUntil([&] { return effectsOf("ddc") >= 3; })) << log;
+
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000)) << log;
+    log += app.readAllStandardError().toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << log;
+    EXPECT_EQ(app.exitCode(), 0) << log;
+}
+
+TEST_F(EndToEnd, AFifoWhereAFileIsExpectedHoldsNothingUpAndSigtermEndsTheProcess) {
+    // FIFOs in place of the event log, the backlight's level and an
+    // application entry: none has a writer, so reading one would wait forever.
+    FakeSysfsTree tree;
+    tree.addConnector("card0-eDP-1", FakeEdid{}.bytes());
+    tree.addBacklight("intel_backlight", "raw", 10, 100, "card0-eDP-1");
+    const std::string level = tree.path("class/backlight/intel_backlight/actual_brightness");
+    tree.remove("class/backlight/intel_backlight/actual_brightness");
+    ASSERT_EQ(::mkfifo(level.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(events.toLocal8Bit().constData(), 0600), 0);
+    const QString data = root.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    ASSERT_EQ(::mkfifo((data + QStringLiteral("/applications/trap.desktop")).toLocal8Bit(), 0600),
+              0);
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LUMARET_SYSFS_ROOT"), QString::fromStdString(tree.root()));
+    extra.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    extra.insert(QStringLiteral("LUMARET_FRONTMOST_APP"), QStringLiteral("org.example.Unlisted"));
+    Replay replay;
+    launch(replay, extra);
+    ASSERT_TRUE(waitUntil([&] { return logged("launched, 1 trackpad(s)"); })) << log;
+    EXPECT_TRUE(logged("event log is off: not a regular file")) << log;
+
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000)) << log;
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 TEST(EndToEndDisplay, WithoutADisplayItSaysHowToRunAndFails) {
