@@ -1,0 +1,115 @@
+#include "App/UI/ArtLayer.h"
+#include "App/UI/GaussianBlur.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace lumaret {
+namespace {
+
+double normalCdf(double x) {
+    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+}
+
+TEST(GaussianBlur, AStepBecomesTheNormalDistributionFunction) {
+    for (const double sigma : {3.0, 8.0, 20.0}) {
+        SCOPED_TRACE(sigma);
+        QImage image(400, 200, QImage::Format_Alpha8);
+        image.fill(0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 200; x < 400; ++x)
+                image.scanLine(y)[x] = 255;
+        gaussianBlur(image, sigma);
+        // The step lies between pixels 199 and 200.
+        for (const double k : {-1.5, -0.5, 0.0, 1.0, 2.0}) {
+            const int x = static_cast<int>(std::lround(200 + k * sigma - 0.5));
+            EXPECT_NEAR(image.scanLine(100)[x], 255 * normalCdf((x + 0.5 - 200) / sigma), 5) << k;
+        }
+    }
+}
+
+TEST(GaussianBlur, KeepsTheMassAndSpreadsEvenly) {
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(40, 40, 20, 20, Qt::red);
+    gaussianBlur(image, 5);
+    long alpha = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            alpha += qAlpha(image.pixel(x, y));
+    EXPECT_NEAR(alpha, 400 * 255, 400 * 255 * 0.01);
+    EXPECT_EQ(qAlpha(image.pixel(35, 50)), qAlpha(image.pixel(64, 50)));
+    EXPECT_EQ(qAlpha(image.pixel(50, 35)), qAlpha(image.pixel(50, 64)));
+    // Premultiplied: colour never exceeds alpha.
+    EXPECT_EQ(qRed(image.pixel(35, 50)), qAlpha(image.pixel(35, 50)));
+}
+
+TEST(GaussianBlur, TinyDeviationsChangeNothing) {
+    QImage image(10, 10, QImage::Format_Alpha8);
+    image.fill(0);
+    image.scanLine(5)[5] = 255;
+    const QImage before = image;
+    gaussianBlur(image, 0.2);
+    EXPECT_EQ(image, before);
+}
+
+// A layer without blur lands exactly where drawing directly would, whatever the
+// transform and the device pixel ratio.
+TEST(ArtLayer, CompositesWhereItWasDrawn) {
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const auto make = [&] {
+            QImage image(QSize(120, 80) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage direct = make();
+        QImage layered = make();
+        const QRectF rect(0.3, 0.6, 30.5, 20.25);
+        {
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(10.5, 20);
+            p.setOpacity(0.5);
+            p.fillRect(rect, Qt::blue);
+        }
+        {
+            QPainter p(&layered);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(10.5, 20);
+            ArtLayer layer(p, rect, 0, 0.5);
+            layer.painter().fillRect(rect, Qt::blue);
+        }
+        for (int y = 0; y < direct.height(); y += 3)
+            for (int x = 0; x < direct.width(); ++x)
+                ASSERT_NEAR(qAlpha(layered.pixel(x, y)), qAlpha(direct.pixel(x, y)), 1)
+                    << x << "," << y;
+    }
+}
+
+TEST(ArtLayer, BlurIsMeasuredInPoints) {
+    EXPECT_EQ(ArtLayer::sigma(3, 2), 6);
+    EXPECT_EQ(ArtLayer::sigma(-1, 2), 0);
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage image(QSize(200, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            ArtLayer layer(p, QRectF(100, 0, 100, 40), 10);
+            layer.painter().fillRect(QRectF(100, -50, 200, 140), Qt::black);
+        }
+        // Ten points outside the blurred edge: one deviation.
+        const int x = static_cast<int>(std::floor(90 * ratio));
+        EXPECT_NEAR(qAlpha(image.pixel(x, int(20 * ratio))),
+                    255 * normalCdf((x + 0.5 - 100 * ratio) / (10 * ratio)), 5)
+            << ratio;
+    }
+}
+
+} // namespace
+} // namespace lumaret
