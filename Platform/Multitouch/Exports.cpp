@@ -8,9 +8,11 @@
 #include "Platform/Multitouch/ReplaySource.h"
 
 #include <libudev.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,28 +28,46 @@ const char* replayPath() {
     return path != nullptr && *path != '\0' ? path : nullptr;
 }
 
-// A recording is read for the device list, for the default device and for the
-// registry; its error is logged once, not at every read.
-ReplayScript readReplay(const char* path) {
-    static std::mutex mutex;
-    static std::string lastError;
-    ReplayScript script = ReplayScript::read(path);
-    const std::string error = script.error ? "touch replay stopped: " + *script.error : "";
-    bool isNew = false;
-    {
-        std::lock_guard lock(mutex);
-        isNew = error != lastError;
-        lastError = error;
+// The recording, read once: the device lists, the default device and the
+// registry all share it, and so does every restart. It is read again only when
+// the file at the path is another (a test writing a new one, say). Its error
+// is logged once, when it is read.
+std::shared_ptr<ReplaySession> replaySession(const char* path) {
+    struct FileIdentity {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    FileIdentity identity{path};
+    struct stat status {};
+    if (::stat(path, &status) == 0) {
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+        identity.size = status.st_size;
+        identity.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                            status.st_mtim.tv_nsec;
     }
-    if (isNew && !error.empty())
-        logError(error);
-    return script;
+    static std::mutex mutex;
+    static std::shared_ptr<ReplaySession> session;
+    static FileIdentity sessionFile;
+    std::lock_guard lock(mutex);
+    if (session && sessionFile == identity)
+        return session;
+    ReplayScript script = ReplayScript::read(path);
+    if (script.error)
+        logError("touch replay stopped: " + *script.error);
+    session = std::make_shared<ReplaySession>(std::move(script));
+    sessionFile = identity;
+    return session;
 }
 
 // At most `limit` devices, in enumeration order.
 std::vector<Device*> createDevices(std::size_t limit) {
     if (const char* path = replayPath()) {
-        auto devices = replayDevices(std::make_shared<ReplaySession>(readReplay(path)));
+        auto devices = replayDevices(replaySession(path));
         while (devices.size() > limit) {
             devices.back()->release();
             devices.pop_back();
@@ -208,7 +228,7 @@ LUMARET_EXPORT void MTActuatorRelease(MTActuatorRef /*actuator*/) {}
 LUMARET_EXPORT MTServiceListRef MTServiceCreateList(void) {
     auto* list = new ServiceList;
     if (const char* path = replayPath()) {
-        for (const auto& device : readReplay(path).devices)
+        for (const auto& device : replaySession(path)->script().devices)
             list->services.push_back(serviceOf(device.id, device.builtIn));
     } else {
         for (const TouchpadNode& node : findTouchpads())

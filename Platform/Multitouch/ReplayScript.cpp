@@ -266,6 +266,14 @@ std::vector<ReplayFrame> ReplayScript::framesOf(std::uint64_t id) const {
     return out;
 }
 
+std::vector<std::size_t> ReplayScript::frameIndicesOf(std::uint64_t id) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].device == id)
+            out.push_back(i);
+    return out;
+}
+
 const ReplayDevice* ReplayScript::device(std::uint64_t id) const {
     for (const ReplayDevice& d : devices)
         if (d.id == id)

@@ -58,6 +58,8 @@ struct ReplayScript {
 
     // The frames of one device, in file order.
     std::vector<ReplayFrame> framesOf(std::uint64_t device) const;
+    // Where they are in `frames`.
+    std::vector<std::size_t> frameIndicesOf(std::uint64_t device) const;
     const ReplayDevice* device(std::uint64_t id) const;
 
 private:

@@ -18,16 +18,20 @@ double secondsOf(Clock::duration duration) {
 }
 } // namespace
 
-Clock::time_point ReplaySession::origin() {
+ReplaySession::Start ReplaySession::start() {
     std::lock_guard lock(mutex_);
-    if (!origin_)
-        origin_ = Clock::now();
-    return *origin_;
+    if (origin_)
+        return {*origin_, true};
+    origin_ = Clock::now();
+    return {*origin_, false};
 }
 
 void ReplaySource::run(int stopFd, const Emit& emit) {
-    ReplayTimeline timeline(session_->script().framesOf(device_));
-    const Clock::time_point origin = session_->origin();
+    ReplayTimeline timeline(session_->script().frames, session_->script().frameIndicesOf(device_));
+    const ReplaySession::Start clock = session_->start();
+    const Clock::time_point origin = clock.origin;
+    if (clock.resumed)
+        timeline.skipTo(secondsOf(Clock::now() - origin));
     for (;;) {
         const Clock::time_point now = Clock::now();
         const double elapsed = secondsOf(now - origin);

@@ -10,13 +10,21 @@
 
 namespace lumaret::multitouch {
 
-// One played recording, shared by its devices: its clock starts when the first
-// of them starts.
+// One played recording, read once and shared by its devices and by every
+// device list made from it: its clock starts when the first of its devices
+// starts and runs on across restarts, so a restart goes on where the
+// recording is instead of playing it again.
 class ReplaySession {
 public:
     explicit ReplaySession(ReplayScript script) : script_(std::move(script)) {}
     const ReplayScript& script() const { return script_; }
-    std::chrono::steady_clock::time_point origin();
+
+    struct Start {
+        std::chrono::steady_clock::time_point origin;
+        bool resumed = false; // the clock ran before this start
+    };
+    // The session's clock for a device that starts now.
+    Start start();
 
 private:
     const ReplayScript script_;

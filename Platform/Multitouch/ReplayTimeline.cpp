@@ -4,16 +4,27 @@
 
 namespace lumaret::multitouch {
 
+ReplayTimeline::ReplayTimeline(const std::vector<ReplayFrame>& frames) : frames_(&frames) {
+    indices_.resize(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        indices_[i] = i;
+}
+
+void ReplayTimeline::skipTo(double elapsed) {
+    while (next_ < indices_.size() && frame(next_).time < elapsed)
+        ++next_;
+}
+
 ReplayTimeline::Step ReplayTimeline::step(double elapsed, double timestamp) {
-    if (next_ < frames_.size() && frames_[next_].time <= elapsed) {
-        last_ = ContactFrame{timestamp, frames_[next_].records};
+    if (next_ < indices_.size() && frame(next_).time <= elapsed) {
+        last_ = ContactFrame{timestamp, frame(next_).records};
         lastSentAt_ = elapsed;
         ++next_;
         return {last_, elapsed};
     }
-    if (next_ >= frames_.size())
+    if (next_ >= indices_.size())
         return {};
-    const double nextDue = frames_[next_].time;
+    const double nextDue = frame(next_).time;
     if (!last_.hasDownContact())
         return {std::nullopt, nextDue};
     const double beatDue = lastSentAt_ + heartbeatInterval;

@@ -22,13 +22,24 @@ public:
         std::optional<double> wakeAt;      // when to step again; none: never
     };
 
-    explicit ReplayTimeline(std::vector<ReplayFrame> frames) : frames_(std::move(frames)) {}
+    // The frames `indices` of `frames`, in order. The frames are the
+    // recording's own, shared by its devices: they must outlive the timeline.
+    ReplayTimeline(const std::vector<ReplayFrame>& frames, std::vector<std::size_t> indices)
+        : frames_(&frames), indices_(std::move(indices)) {}
+    // All of `frames`.
+    explicit ReplayTimeline(const std::vector<ReplayFrame>& frames);
 
+    // Passes over the frames due before `elapsed`: they happened while the
+    // device was stopped, and nobody was there to hear them.
+    void skipTo(double elapsed);
     // What is due at `elapsed`; a frame carries `timestamp`.
     Step step(double elapsed, double timestamp);
 
 private:
-    std::vector<ReplayFrame> frames_;
+    const ReplayFrame& frame(std::size_t i) const { return (*frames_)[indices_[i]]; }
+
+    const std::vector<ReplayFrame>* frames_;
+    std::vector<std::size_t> indices_;
     std::size_t next_ = 0;
     ContactFrame last_;
     double lastSentAt_ = 0;

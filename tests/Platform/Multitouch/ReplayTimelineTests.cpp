@@ -10,12 +10,13 @@ ReplayFrame frameAt(double time, std::vector<ContactRecord> records) {
 }
 
 TEST(ReplayTimeline, FramesComeAtTheirTimesWithHeartbeatsWhileAFingerRests) {
-    ReplayTimeline timeline({
+    const std::vector<ReplayFrame> frames{
         frameAt(0.0, {{3, stateMakeTouch, 0.9f, 0.4f}}),
         frameAt(0.025, {{3, stateTouching, 0.9f, 0.5f}}),
         frameAt(0.030, {{3, stateBreakTouch, 0.9f, 0.5f}}),
         frameAt(0.100, {}),
-    });
+    };
+    ReplayTimeline timeline(frames);
 
     auto step = timeline.step(0.0, 100.0);
     ASSERT_TRUE(step.frame);
@@ -59,7 +60,8 @@ TEST(ReplayTimeline, FramesComeAtTheirTimesWithHeartbeatsWhileAFingerRests) {
 }
 
 TEST(ReplayTimeline, NoBeatsAfterTheLastFrame) {
-    ReplayTimeline timeline({frameAt(0.0, {{3, stateTouching, 0.5f, 0.5f}})});
+    const std::vector<ReplayFrame> frames{frameAt(0.0, {{3, stateTouching, 0.5f, 0.5f}})};
+    ReplayTimeline timeline(frames);
     EXPECT_TRUE(timeline.step(0.0, 0.0).frame);
     const auto step = timeline.step(1.0, 1.0);
     EXPECT_FALSE(step.frame);
@@ -67,11 +69,28 @@ TEST(ReplayTimeline, NoBeatsAfterTheLastFrame) {
 }
 
 TEST(ReplayTimeline, LateStepsSendEveryDueFrameInOrder) {
-    ReplayTimeline timeline({frameAt(0.0, {}), frameAt(0.001, {}), frameAt(0.002, {})});
+    const std::vector<ReplayFrame> frames{frameAt(0.0, {}), frameAt(0.001, {}), frameAt(0.002, {})};
+    ReplayTimeline timeline(frames);
     int sent = 0;
     while (timeline.step(5.0, 5.0).frame)
         ++sent;
     EXPECT_EQ(sent, 3);
+}
+
+TEST(ReplayTimeline, AResumedDevicePlaysOnlyItsOwnFramesStillToCome) {
+    // Two devices' frames interleaved; device 2's timeline resumes at 0.015.
+    std::vector<ReplayFrame> frames{frameAt(0.0, {}), frameAt(0.010, {}), frameAt(0.020, {}),
+                                    frameAt(0.030, {})};
+    frames[1].device = 2;
+    frames[3].device = 2;
+    ReplayTimeline timeline(frames, {1, 3});
+    timeline.skipTo(0.015);
+    auto step = timeline.step(0.015, 7.0);
+    EXPECT_FALSE(step.frame);
+    EXPECT_DOUBLE_EQ(*step.wakeAt, 0.030);
+    step = timeline.step(0.030, 7.015);
+    ASSERT_TRUE(step.frame);
+    EXPECT_FALSE(timeline.step(1.0, 8.0).frame);
 }
 
 } // namespace
