@@ -116,6 +116,7 @@ std::optional<std::string> LoginItem::registerItem() {
         << "Name=Lumaret\n"
         << "Comment=Touchpad edges and corners as controls\n"
         << "Exec=" << QString::fromStdString(execLine(program)) << "\n"
+        << "Icon=" << iconName << "\n"
         << "Terminal=false\n"
         << "X-GNOME-Autostart-enabled=true\n";
     out.flush();

@@ -15,6 +15,8 @@ public:
     enum class Status { notRegistered, enabled, requiresApproval, notFound };
 
     static constexpr const char* setUpKey = "loginItemSetUp";
+    // The desktop's icon of the application, installed with it.
+    static constexpr const char* iconName = "lumaret";
 
     // Reads the status at once.
     LoginItem();

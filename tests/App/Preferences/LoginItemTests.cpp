@@ -72,6 +72,16 @@ TEST_F(LoginItemTest, AnItemAlreadyOnOnlySetsTheFlag) {
     EXPECT_TRUE(capture.messages().empty());
 }
 
+TEST_F(LoginItemTest, EntryNamesTheApplicationsIcon) {
+    LoginItem::setPathsForTesting("/opt/lumaret/bin/lumaret", "/opt/lumaret/bin");
+    ASSERT_FALSE(LoginItem::registerItem().has_value());
+    QFile file(QString::fromStdString(LoginItem::autostartPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.contains(QByteArray("Icon=lumaret")));
+    EXPECT_TRUE(lines.contains(QByteArray("Name=Lumaret")));
+}
+
 TEST_F(LoginItemTest, SwitchFollowsTheFileAndADisabledEntryCountsAsOff) {
     LoginItem item;
     EXPECT_FALSE(item.isOn());
