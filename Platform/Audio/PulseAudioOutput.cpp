@@ -1,5 +1,7 @@
 #include "Platform/Audio/PulseAudioOutput.h"
 
+#include "Platform/Audio/ServerSocketWatch.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <condition_variable>
@@ -16,6 +18,15 @@ struct PulseAudioOutput::Connection {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     bool wasReady = false; // the current context reached the ready state
+    // Without an explicit server: the session server's socket, watched so that
+    // a server started after us is found even where libpulse cannot learn of
+    // it (it asks the session bus, which may not be there).
+    std::unique_ptr<ServerSocketWatch> socketWatch;
+    pa_io_event* socketEvent = nullptr;
+    // Connections tried again because the socket was there but not taking them.
+    int socketRetries = 0;
+    static constexpr int maximumSocketRetries = 10;
+    static constexpr pa_usec_t socketRetryDelay = 100 * PA_USEC_PER_MSEC;
     // The published sink's index, for the loop thread's own use.
     std::optional<std::uint32_t> defaultIndex;
 
@@ -44,13 +55,30 @@ struct PulseAudioOutput::Connection {
         wasReady = false;
         pa_context_set_state_callback(context, &Connection::stateChanged, this);
         // Never start a server of our own. Without an explicit server, wait for
-        // the session's to appear rather than fail (no polling: libpulse
-        // watches for it).
-        const auto flags = server.empty() ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS;
+        // the session's to appear rather than fail, and never by polling: our
+        // watch on its socket sees it come, or, where there is no watch,
+        // libpulse listens for it on the session bus (where there is one).
+        const bool watched = socketWatch && socketWatch->fd() >= 0;
+        const auto flags = server.empty() && !watched ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS;
         if (pa_context_connect(context, server.empty() ? nullptr : server.c_str(),
                                static_cast<pa_context_flags_t>(flags | PA_CONTEXT_NOAUTOSPAWN),
-                               nullptr) < 0)
+                               nullptr) < 0) {
             dropContext();
+            retryWhileStarting();
+        }
+    }
+
+    // The session server's socket is there but refused us: a server still
+    // starting (it binds its socket a moment before it listens). Tried again a
+    // few times, a moment apart, and then left to the socket watch.
+    void retryWhileStarting() {
+        if (!socketWatch || !socketWatch->socketExists() || socketRetries >= maximumSocketRetries)
+            return;
+        ++socketRetries;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        timeval when{};
+        pa_timeval_add(pa_gettimeofday(&when), socketRetryDelay);
+        api->time_new(api, &when, &Connection::retryFired, this);
     }
 
     void dropContext() {
@@ -77,6 +105,7 @@ struct PulseAudioOutput::Connection {
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             self->wasReady = true;
+            self->socketRetries = 0;
             pa_context_set_subscribe_callback(context, &Connection::event, self);
             forget(
                 pa_context_subscribe(context,
@@ -109,6 +138,39 @@ struct PulseAudioOutput::Connection {
         self->dropContext();
         if (reconnect)
             self->connect();
+        else
+            self->retryWhileStarting();
+    }
+
+    static void retryFired(pa_mainloop_api* api, pa_time_event* event, const timeval*,
+                           void* userdata) {
+        api->time_free(event);
+        auto* self = static_cast<Connection*>(userdata);
+        if (self->context == nullptr)
+            self->connect();
+    }
+
+    // Something appeared beside the session server's socket: a server that
+    // starts now is connected to, unless a connection is up already.
+    static void socketChanged(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t,
+                              void* userdata) {
+        auto* self = static_cast<Connection*>(userdata);
+        if (!self->socketWatch->takeChanges())
+            return;
+        if (self->context != nullptr && pa_context_get_state(self->context) == PA_CONTEXT_READY)
+            return;
+        self->dropContext();
+        self->socketRetries = 0;
+        self->connect();
+    }
+
+    void watchSessionSocket() {
+        socketWatch = std::make_unique<ServerSocketWatch>(ServerSocketWatch::sessionSocketPath());
+        if (socketWatch->fd() < 0)
+            return;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        socketEvent = api->io_new(api, socketWatch->fd(), PA_IO_EVENT_INPUT,
+                                  &Connection::socketChanged, this);
     }
 
     static void event(pa_context*, pa_subscription_event_type_t type, uint32_t index,
@@ -166,6 +228,8 @@ PulseAudioOutput::PulseAudioOutput(std::string server) : connection_(new Connect
         return;
     pa_threaded_mainloop_set_name(connection_->loop, "lumaret-audio");
     pa_threaded_mainloop_lock(connection_->loop);
+    if (connection_->server.empty())
+        connection_->watchSessionSocket();
     connection_->connect();
     pa_threaded_mainloop_unlock(connection_->loop);
     if (pa_threaded_mainloop_start(connection_->loop) < 0) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,11 +70,13 @@ int run(const std::vector<std::string>& argv, const std::vector<std::string>& en
 // its own, as CI runs it.
 class PulseServer {
 public:
-    PulseServer() {
-        char folder[] = "/tmp/lumaret-pulse-XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
+    // In `folder` when given (which is then left for the caller to remove).
+    explicit PulseServer(std::string folder = {}) {
+        char made[] = "/tmp/lumaret-pulse-XXXXXX";
+        if (folder.empty() && ::mkdtemp(made) == nullptr)
             return;
-        folder_ = folder;
+        ownsFolder_ = folder.empty();
+        folder_ = folder.empty() ? std::string(made) : folder;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (!entry.starts_with("XDG_RUNTIME_DIR=") && !entry.starts_with("HOME=") &&
@@ -110,11 +113,11 @@ public:
             if (pid > 1)
                 waitForExit(pid);
         }
-        if (!folder_.empty()) {
+        if (!folder_.empty() && ownsFolder_) {
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
-            folder_.clear();
         }
+        folder_.clear();
     }
 
 private:
@@ -143,6 +146,32 @@ private:
     std::string folder_;
     std::vector<std::string> environment_;
     bool started_ = false;
+    bool ownsFolder_ = true;
+};
+
+// Sets an environment variable (or clears it, with nullptr) for a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 class PulseAudioOutputTest : public ::testing::Test {
@@ -196,6 +225,39 @@ TEST_F(PulseAudioOutputTest, ForgetsTheSinkWhenTheServerGoes) {
     ASSERT_TRUE(output->waitFor([](const auto& sink) { return sink.has_value(); }, timeout));
     server->stop();
     EXPECT_TRUE(output->waitFor([](const auto& sink) { return !sink.has_value(); }, timeout));
+}
+
+TEST(PulseAudioOutput, ASessionServerStartedLaterIsFoundWithoutASessionBus) {
+    if (!onPath("pulseaudio"))
+        GTEST_SKIP() << "pulseaudio is not installed";
+    char made[] = "/tmp/lumaret-pulse-XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string runtime = made;
+    {
+        // The session as libpulse sees it: a runtime folder, and no bus to
+        // hear of servers on.
+        ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
+        ScopedVariable home("HOME", runtime.c_str());
+        ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        ScopedVariable server("PULSE_SERVER", nullptr);
+        ScopedVariable runtimePath("PULSE_RUNTIME_PATH", nullptr);
+        PulseAudioOutput output;
+        EXPECT_EQ(output.defaultSink(), std::nullopt);
+
+        PulseServer later(runtime);
+        if (!later.started())
+            GTEST_SKIP() << "pulseaudio is installed but could not start a private server";
+        EXPECT_TRUE(output.waitFor([](const auto& sink) { return sink.has_value(); }, 10s));
+
+        // And again after the server went and came back.
+        later.stop();
+        ASSERT_TRUE(output.waitFor([](const auto& sink) { return !sink.has_value(); }, 10s));
+        PulseServer again(runtime);
+        ASSERT_TRUE(again.started());
+        EXPECT_TRUE(output.waitFor([](const auto& sink) { return sink.has_value(); }, 10s));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime, ignored);
 }
 
 TEST(PulseAudioOutput, WithoutAServerThereIsNoSink) {
