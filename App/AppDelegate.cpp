@@ -161,6 +161,8 @@ void AppDelegate::applicationWillTerminate() {
     if (hooks_.endHold)
         hooks_.endHold();
     TrackpadMonitor::shared().stop();
+    // A slide's last write still reaches the display; nothing runs after exit.
+    DDCDisplays::shared().finish();
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {

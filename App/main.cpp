@@ -5,29 +5,20 @@
 #include "App/MainQueueDriver.h"
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
+#include "App/TerminationWatch.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace lumaret;
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    // Nothing else is safe here; the loop reads the pipe and quits.
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -45,22 +36,19 @@ private:
     std::string id_;
 };
 
+// The main loop quits when a signal asks it to; should it be too busy to, the
+// termination watch ends the process on its own.
 void quitOnTermination(QApplication& app) {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const int requests = TerminationWatch::quitRequests();
+    if (requests < 0)
         return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, requests] {
         char byte = 0;
-        while (::read(signalPipe[0], &byte, 1) > 0) {
+        while (::read(requests, &byte, 1) > 0) {
         }
         app.quit();
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -72,6 +60,9 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+
+    // First of all, so that a signal during start-up already ends the process.
+    TerminationWatch::install();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
@@ -91,10 +82,10 @@ int main(int argc, char** argv) {
     // make them now, not at the first key press.
     EventPoster::shared();
 
+    quitOnTermination(app);
     AppDelegate delegate;
     SleepWatcher sleepWatcher;
     instance.listen([&delegate] { delegate.applicationShouldHandleReopen(); });
-    quitOnTermination(app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();

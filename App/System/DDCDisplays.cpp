@@ -7,7 +7,9 @@
 #include "Platform/Screens/ScreenList.h"
 #include "Platform/Sysfs/DisplayDirectory.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 
 namespace lumaret {
@@ -19,14 +21,20 @@ double steadySeconds() {
         .count();
 }
 
-void onMain(std::function<void()> work) {
+// Once the registry has finished, DDC work still running keeps its results to
+// itself: the main thread is going away.
+void onMain(const std::atomic<bool>& quitting, std::function<void()> work) {
+    if (quitting.load())
+        return;
     DispatchQueue::mainShared()->async(std::move(work));
 }
 
 std::mutex sharedMutex;
 std::shared_ptr<DDCDisplays>& installed() {
-    static std::shared_ptr<DDCDisplays> registry;
-    return registry;
+    // Never destroyed at exit: destroying the registry would join its queue
+    // while the queue's last write still needs objects that are gone by then.
+    static auto* registry = new std::shared_ptr<DDCDisplays>;
+    return *registry;
 }
 
 } // namespace
@@ -86,7 +94,25 @@ std::vector<std::uint32_t> DDCDisplays::externalDisplays() {
     return ids;
 }
 
+bool DDCDisplays::finish(double timeout) {
+    if (finished_)
+        return true;
+    finished_ = true;
+    // Work queued before this point runs first, a slide's last write included.
+    auto drained = std::make_shared<std::promise<void>>();
+    auto done = drained->get_future();
+    queue_->async([drained] { drained->set_value(); });
+    const bool finished =
+        done.wait_for(std::chrono::duration<double>(timeout)) == std::future_status::ready;
+    if (!finished)
+        Log::app().error("DDC: work still running at quit is left unfinished");
+    quitting_->store(true);
+    return finished;
+}
+
 void DDCDisplays::refresh() {
+    if (finished_)
+        return;
     const int generation = ++generation_;
     std::vector<DDCMatch::Display> records;
     for (const std::uint32_t id : externalDisplays()) {
@@ -94,17 +120,18 @@ void DDCDisplays::refresh() {
             records.push_back(std::move(*record));
     }
     std::weak_ptr<DDCDisplays> weak = weak_from_this();
-    queue_->async([weak, generation, records = std::move(records)] {
+    queue_->async([weak, quitting = quitting_, generation, records = std::move(records)] {
         Ports ports = DDCPort::match(records);
         Readings readings;
         for (const auto& [id, port] : ports) {
             if (const auto reading = port->read(DDC::brightness))
                 readings.emplace(id, *reading);
         }
-        onMain([weak, generation, ports = std::move(ports), readings = std::move(readings)] {
-            if (const auto self = weak.lock())
-                self->finishRefresh(generation, ports, readings);
-        });
+        onMain(*quitting,
+               [weak, generation, ports = std::move(ports), readings = std::move(readings)] {
+                   if (const auto self = weak.lock())
+                       self->finishRefresh(generation, ports, readings);
+               });
     });
 }
 
@@ -144,6 +171,8 @@ std::optional<double> DDCDisplays::level(std::uint32_t id) const {
 }
 
 void DDCDisplays::set(double level, std::uint32_t on) {
+    if (finished_)
+        return;
     const auto port = ports_.find(on);
     const auto known = known_.find(on);
     if (port == ports_.end() || known == known_.end())
@@ -162,15 +191,16 @@ void DDCDisplays::set(double level, std::uint32_t on) {
 
 void DDCDisplays::read(std::uint32_t id, std::function<void(std::optional<double>)> done) {
     const auto port = ports_.find(id);
-    if (port == ports_.end()) {
+    if (port == ports_.end() || finished_) {
         done(std::nullopt);
         return;
     }
     const int generation = generation_;
     std::weak_ptr<DDCDisplays> weak = weak_from_this();
-    queue_->async([weak, generation, id, port = port->second, done = std::move(done)]() mutable {
+    queue_->async([weak, quitting = quitting_, generation, id, port = port->second,
+                   done = std::move(done)]() mutable {
         const auto reading = port->read(DDC::brightness);
-        onMain([weak, generation, id, reading, done = std::move(done)] {
+        onMain(*quitting, [weak, generation, id, reading, done = std::move(done)] {
             const auto self = weak.lock();
             if (!self || self->generation_ != generation) {
                 done(std::nullopt);
@@ -191,7 +221,7 @@ void DDCDisplays::read(std::uint32_t id, std::function<void(std::optional<double
 void DDCDisplays::refreshLevel(std::uint32_t id, double olderThan) {
     const auto port = ports_.find(id);
     const auto known = known_.find(id);
-    if (port == ports_.end() || failed_.contains(id) || known == known_.end())
+    if (port == ports_.end() || failed_.contains(id) || known == known_.end() || finished_)
         return;
     if (!(now_() - known->second.at > olderThan))
         return;
@@ -200,11 +230,11 @@ void DDCDisplays::refreshLevel(std::uint32_t id, double olderThan) {
     const std::optional<int> writes =
         written == writes_.end() ? std::nullopt : std::optional(written->second);
     std::weak_ptr<DDCDisplays> weak = weak_from_this();
-    queue_->async([weak, generation, id, writes, port = port->second] {
+    queue_->async([weak, quitting = quitting_, generation, id, writes, port = port->second] {
         const auto reading = port->read(DDC::brightness);
         if (!reading)
             return;
-        onMain([weak, generation, id, writes, reading] {
+        onMain(*quitting, [weak, generation, id, writes, reading] {
             const auto self = weak.lock();
             if (!self || self->generation_ != generation)
                 return;

@@ -6,6 +6,7 @@
 #include "Kit/Published.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,11 @@ public:
     DDCDisplays(const DDCDisplays&) = delete;
     DDCDisplays& operator=(const DDCDisplays&) = delete;
 
+    // Seconds that quitting waits for the DDC queue to finish its work.
+    static constexpr double quitTimeout = 1.0;
+
+    // The process's registry. It is never destroyed: its queue may still be
+    // busy with a display when the process ends.
     static DDCDisplays& shared();
     // Replaces the process's registry (tests); nullptr makes a fresh one on next use.
     static void setShared(std::shared_ptr<DDCDisplays> registry);
@@ -54,6 +60,12 @@ public:
     // Reads the level again in the background when the cached one is older
     // than `olderThan` seconds.
     void refreshLevel(std::uint32_t id, double olderThan);
+    // At quit: lets the work already queued finish (the last write of a slide
+    // included), waiting at most `timeout` seconds; true when it did. From then
+    // on nothing new is queued, and results of work still running are dropped
+    // instead of coming back to a main thread that is going away.
+    bool finish(double timeout = quitTimeout);
+    bool isFinished() const { return finished_; }
 
     const std::map<std::uint32_t, std::shared_ptr<DDCPort>>& ports() const { return ports_; }
     const std::set<std::uint32_t>& failed() const { return failed_; }
@@ -87,6 +99,9 @@ private:
     std::set<std::uint32_t> failed_;
     std::map<std::uint32_t, Known> known_;
     int generation_ = 0;
+    bool finished_ = false;
+    // Read by the DDC queue's work, which may outlive the registry's interest.
+    std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
     std::map<std::uint32_t, int> writes_;
     std::vector<Subscription> observers_;
     std::shared_ptr<LatestWins<Write>> writer_;

@@ -83,6 +83,21 @@ bool ShortcutsFolder::isRunnable(const std::string& name) const {
     return S_ISREG(st.st_mode) && isPrivateToUser(st) && (st.st_mode & S_IXUSR) != 0;
 }
 
+int ShortcutsFolder::openRunnable(const std::string& name) const {
+    if (state_ != State::ok || !isAcceptableName(name))
+        return -1;
+    const int fd = ::openat(fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !isPrivateToUser(st) ||
+        (st.st_mode & S_IXUSR) == 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::vector<std::string> ShortcutsFolder::names() const {
     std::vector<std::string> out;
     if (state_ != State::ok)

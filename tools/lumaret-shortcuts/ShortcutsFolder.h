@@ -30,6 +30,10 @@ public:
     // Whether `name` is a regular executable file of the user's own that
     // nobody else can write to.
     bool isRunnable(const std::string& name) const;
+    // Opens `name` for running (O_PATH, not following a link) and checks the
+    // opened file itself as isRunnable does; -1 when it is not runnable. What
+    // runs is then this very file, whatever the folder holds by that time.
+    int openRunnable(const std::string& name) const;
     // Every runnable name, sorted.
     std::vector<std::string> names() const;
 

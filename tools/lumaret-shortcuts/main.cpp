@@ -9,12 +9,15 @@
 // write to, in a folder nobody else can write to, are run.
 #include "ShortcutsFolder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -52,14 +55,30 @@ int run(const std::string& name) {
     if (!path)
         return refused;
     const lumaret::shortcuts::ShortcutsFolder folder(*path);
-    if (!folder.isRunnable(name)) {
+    const int file = folder.openRunnable(name);
+    if (file < 0) {
         std::fputs("lumaret-shortcuts: no such shortcut, or not safe to run\n", stderr);
         return refused;
     }
-    // The folder is the user's alone, so the file checked is the file run.
-    std::string file = *path + "/" + name;
-    char* argv[] = {file.data(), nullptr};
-    ::execv(file.c_str(), argv);
+    // A shortcut takes no input: it never reads from whoever started us.
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0) {
+        std::fputs("lumaret-shortcuts: cannot give the shortcut an empty input\n", stderr);
+        return refused;
+    }
+    if (nothing != STDIN_FILENO)
+        ::close(nothing);
+    // Run the file that was checked, through its descriptor: a path could lead
+    // elsewhere by now.
+    std::string program = *path + "/" + name;
+    char* argv[] = {program.data(), nullptr};
+    ::execveat(file, "", argv, environ, AT_EMPTY_PATH);
+    if (errno == ENOENT) {
+        // A script's interpreter opens it again by its descriptor, which must
+        // then stay open across the exec.
+        ::fcntl(file, F_SETFD, 0);
+        ::execveat(file, "", argv, environ, AT_EMPTY_PATH);
+    }
     std::fprintf(stderr, "lumaret-shortcuts: cannot run the shortcut: %s\n", std::strerror(errno));
     return errno == ENOENT ? 127 : 126;
 }

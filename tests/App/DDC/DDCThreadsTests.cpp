@@ -91,5 +91,50 @@ TEST(DDCDisplaysThreads, ExchangesRunOnTheirOwnQueueAndTheNewestLevelArrives) {
     Sleeper::setShared(nullptr);
 }
 
+TEST(DDCDisplaysThreads, FinishingLetsTheLastWriteLandAndThenTakesNoMoreWork) {
+    FakeSysfsTree tree;
+    tree.addConnector("card0-DP-1", FakeEdid{}.bytes(), "i2c-7");
+    auto directory = std::make_shared<DisplayDirectory>();
+    auto sleeper = std::make_shared<FakeSleeper>();
+    auto adapters = std::make_shared<FakeI2CAdapters>(sleeper);
+    adapters->script("i2c-7", {});
+    adapters->addReply("i2c-7", test::brightnessReply(0, 100));
+    DisplayDirectory::setShared(directory);
+    I2CAdapters::setShared(adapters);
+    Sleeper::setShared(sleeper);
+    auto main = std::make_shared<WaitingQueue>();
+    DispatchQueue::setMain(main);
+    const std::uint32_t dp = directory->idFor("card0-DP-1");
+
+    auto registry = std::make_shared<DDCDisplays>();
+    registry->refresh();
+    ASSERT_TRUE(main->runNext(10s));
+    for (int value = 1; value <= 40; ++value)
+        registry->set(value / 100.0, dp);
+    EXPECT_TRUE(registry->finish(10.0));
+    // Finished means done: the newest level is on the wire before finish returns.
+    const auto writes = adapters->writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(test::setValue(writes.back().bytes), 40);
+
+    // Nothing new is queued, and nothing comes back.
+    registry->set(0.9, dp);
+    std::optional<std::optional<double>> read;
+    registry->read(dp, [&](std::optional<double> level) { read = level; });
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(*read);
+    registry->refresh();
+    registry->refreshLevel(dp, -1);
+    EXPECT_FALSE(main->runNext(200ms));
+    EXPECT_EQ(adapters->writes().size(), writes.size());
+    EXPECT_TRUE(registry->isFinished());
+
+    registry.reset();
+    DispatchQueue::setMain(nullptr);
+    DisplayDirectory::setShared(nullptr);
+    I2CAdapters::setShared(nullptr);
+    Sleeper::setShared(nullptr);
+}
+
 } // namespace
 } // namespace lumaret

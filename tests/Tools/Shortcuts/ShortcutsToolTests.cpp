@@ -6,10 +6,18 @@
 
 #include "tests/Platform/Process/ScratchFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
+
+extern char** environ;
 
 namespace lumaret {
 namespace {
@@ -111,6 +119,49 @@ TEST_F(ShortcutsToolTest, AShortcutOthersCanChangeIsNotRun) {
     shortcut("Shared", "touch '" + (folder / "ran") + "'", 0777);
     EXPECT_NE(run("Shared"), 0);
     EXPECT_FALSE(folder.exists("ran"));
+}
+
+TEST_F(ShortcutsToolTest, RunsTheFileItCheckedEvenWhenAParentFolderIsSwappedMeanwhile) {
+    markingShortcut("Mine", "ran-checked");
+    // Another tree of the same shape, put in place of data/lumaret between the
+    // check and the run.
+    folder.script("data/other/shortcuts/Mine", "touch '" + (folder / "ran-swapped") + "'", 0700);
+    ::chmod((folder / "data/other/shortcuts").c_str(), 0700);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ScopedEnvironment sanitizer("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                                    ":verify_asan_link_order=0");
+    ScopedEnvironment away("LUMARET_TEST_SWAP_AWAY", folder / "data/lumaret");
+    ScopedEnvironment in("LUMARET_TEST_SWAP_IN", folder / "data/other");
+    ScopedEnvironment preload("LD_PRELOAD", LUMARET_SWAP_AT_EXEC);
+    EXPECT_EQ(run("Mine"), 0);
+    ASSERT_TRUE(folder.exists("data/lumaret.old")) << "the swap did not happen";
+    EXPECT_TRUE(folder.exists("ran-checked"));
+    EXPECT_FALSE(folder.exists("ran-swapped"));
+}
+
+TEST_F(ShortcutsToolTest, AShortcutReadsNothingOfTheToolsInput) {
+    shortcut("Reader", "cat > '" + (folder / "read") + "'");
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(input[1], "secret\n", 7), 7);
+    ::close(input[1]);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    std::string program = tool;
+    std::string command = "run";
+    std::string name = "Reader";
+    char* argv[] = {program.data(), command.data(), name.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream read(folder / "read");
+    std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(ShortcutsToolTest, WrongArgumentsAreAUsageError) {

@@ -1,0 +1,202 @@
+#include "App/SingleInstance.h"
+#include "Platform/Dispatch/ManualQueue.h"
+#include "Platform/Log/CapturingLogSink.h"
+
+#include "tests/Platform/Process/ScratchFolder.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace lumaret {
+namespace {
+
+using testing::ScopedEnvironment;
+using testing::ScratchFolder;
+
+constexpr uid_t otherUser = 65534;
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "single";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            new QCoreApplication(argc, argv);
+    }
+    void SetUp() override { DispatchQueue::setMain(main); }
+    void TearDown() override { DispatchQueue::setMain(nullptr); }
+
+    QString socketPath() const { return QString::fromStdString(folder / "lumaret.socket"); }
+    // Waits (as a bound, not a delay) for the event loop to bring `done` about.
+    static bool settle(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+
+    ScratchFolder folder;
+    std::shared_ptr<ManualQueue> main = std::make_shared<ManualQueue>();
+};
+
+// In a child process running as another user: binds or connects to `path`.
+// Runs only async-signal-safe calls; the child's exit status says how it went.
+pid_t asOtherUser(const std::string& path, bool bind, const char* message) {
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::setresgid(otherUser, otherUser, otherUser) != 0 ||
+        ::setresuid(otherUser, otherUser, otherUser) != 0)
+        ::_exit(10);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+    if (bind) {
+        if (::bind(fd, raw, sizeof address) != 0 || ::chmod(path.c_str(), 0777) != 0 ||
+            ::listen(fd, 8) != 0)
+            ::_exit(11);
+        // Accepts one connection, answers nothing, and keeps it until killed.
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char byte;
+        while (peer >= 0 && ::read(peer, &byte, 1) > 0) {
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    if (::connect(fd, raw, sizeof address) != 0)
+        ::_exit(12);
+    const ssize_t length = static_cast<ssize_t>(std::strlen(message));
+    ::_exit(::write(fd, message, static_cast<std::size_t>(length)) == length ? 0 : 13);
+}
+
+TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopen) {
+    SingleInstance first(socketPath());
+    int reopened = 0;
+    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    SingleInstance later(socketPath());
+    EXPECT_TRUE(later.notifyRunning());
+    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+    EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
+}
+
+TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsClosedAfterTheIdleTimeout) {
+    SingleInstance first(socketPath());
+    ASSERT_TRUE(first.listen([] {}));
+    QLocalSocket idle;
+    idle.connectToServer(socketPath());
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    idle.write("reop"); // half a message, and then nothing
+    ASSERT_TRUE(settle([&] { return first.openConnections() == 1; }));
+
+    main->advance(SingleInstance::idleTimeout * 0.9);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first.openConnections(), 1);
+    main->advance(SingleInstance::idleTimeout * 0.2);
+    EXPECT_TRUE(settle([&] { return idle.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
+}
+
+TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    SingleInstance first(socketPath());
+    int reopened = 0;
+    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < SingleInstance::maximumConnections + 5; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    const auto closed = [&] {
+        int n = 0;
+        for (const auto& socket : idle)
+            n += socket->state() == QLocalSocket::UnconnectedState;
+        return n;
+    };
+    EXPECT_TRUE(settle([&] { return closed() == 5; }));
+    EXPECT_EQ(first.openConnections(), SingleInstance::maximumConnections);
+
+    // Once the idle ones time out, a launch gets through again.
+    main->advance(SingleInstance::idleTimeout);
+    ASSERT_TRUE(settle([&] { return first.openConnections() == 0; }));
+    EXPECT_TRUE(SingleInstance(socketPath()).notifyRunning());
+    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+}
+
+TEST_F(SingleInstanceTest, ASocketOfAnotherUserIsNotTakenForTheFirstLaunch) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ::chmod(folder.path().c_str(), 0777);
+    const pid_t squatter = asOtherUser(socketPath().toStdString(), true, nullptr);
+    ASSERT_TRUE(settle([&] { return QFile::exists(socketPath()); }));
+    ScopedLogCapture capture;
+
+    SingleInstance later(socketPath());
+    EXPECT_FALSE(later.notifyRunning());
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+    ASSERT_FALSE(capture.messages().empty());
+    EXPECT_EQ(capture.messages()[0],
+              "the single-instance socket belongs to another user; ignoring it");
+}
+
+TEST_F(SingleInstanceTest, AMessageFromAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ::chmod(folder.path().c_str(), 0777);
+    SingleInstance first(socketPath());
+    int reopened = 0;
+    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    // As if the socket's own permissions let everybody in.
+    ::chmod(socketPath().toLocal8Bit().constData(), 0777);
+    ScopedLogCapture capture;
+    const pid_t other =
+        asOtherUser(socketPath().toStdString(), false, SingleInstance::reopenMessage);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(settle([&] { return !capture.messages().empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(first.openConnections(), 0);
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfOurs) {
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment temporary("TMPDIR", folder.path().string());
+    const QString expectedFolder =
+        QString::fromStdString(folder / ("lumaret-" + std::to_string(::getuid())));
+    EXPECT_EQ(SingleInstance::defaultName(), expectedFolder + QStringLiteral("/lumaret.socket"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(expectedFolder.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    // A folder of that name that others may enter, or a link, is not used.
+    ::chmod(expectedFolder.toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(SingleInstance::defaultName(), QString());
+    std::filesystem::remove(expectedFolder.toStdString());
+    std::filesystem::create_directory(folder / "elsewhere");
+    ::chmod((folder / "elsewhere").c_str(), 0700);
+    std::filesystem::create_directory_symlink(folder / "elsewhere", expectedFolder.toStdString());
+    EXPECT_EQ(SingleInstance::defaultName(), QString());
+
+    // Without a name there is nothing to find and nothing to listen on.
+    SingleInstance none{QString()};
+    EXPECT_FALSE(none.notifyRunning());
+    EXPECT_FALSE(none.listen([] {}));
+}
+
+} // namespace
+} // namespace lumaret
