@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumaret {
 
@@ -26,6 +27,10 @@ public:
     // Calls `onActivate` on the main queue each time an application becomes
     // active (nothing for one without an id).
     virtual std::unique_ptr<Watch> watch(Handler onActivate) = 0;
+    // The applications with windows on the desktop now, each once, by the same
+    // ids as the front application, in the desktop's order; none where the
+    // session does not tell.
+    virtual std::vector<std::string> runningIDs() { return {}; }
 
     // The installed source; on first use the X11 source, or one that knows of
     // no application on other sessions.

@@ -12,6 +12,7 @@ namespace lumaret {
 class FakeActiveApplication final : public ActiveApplication {
 public:
     std::optional<std::string> frontmostID() override { return frontmost; }
+    std::vector<std::string> runningIDs() override { return running; }
 
     std::unique_ptr<Watch> watch(Handler onActivate) override {
         ++watchCount;
@@ -32,6 +33,7 @@ public:
     }
 
     std::optional<std::string> frontmost;
+    std::vector<std::string> running;
     int watchCount = 0;
 
 private:

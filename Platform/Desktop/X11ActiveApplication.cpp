@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -17,14 +18,20 @@ namespace lumaret {
 
 namespace {
 
+// The entry id of the application that owns `window`.
+std::optional<std::string> identifierOf(X11Connection& x11, const DesktopEntries& entries,
+                                        std::uint32_t window) {
+    const auto applicationID = X11Desktop::applicationID(x11, window);
+    if (!applicationID)
+        return std::nullopt;
+    return entries.identifierForApplication(*applicationID);
+}
+
 std::optional<std::string> frontmostOf(X11Connection& x11, const DesktopEntries& entries) {
     const auto window = X11Desktop::activeWindow(x11);
     if (!window)
         return std::nullopt;
-    const auto applicationID = X11Desktop::applicationID(x11, *window);
-    if (!applicationID)
-        return std::nullopt;
-    return entries.identifierForApplication(*applicationID);
+    return identifierOf(x11, entries, *window);
 }
 
 class X11Watch final : public ActiveApplication::Watch {
@@ -113,6 +120,19 @@ std::optional<std::string> X11ActiveApplication::frontmostID() {
 
 std::unique_ptr<ActiveApplication::Watch> X11ActiveApplication::watch(Handler onActivate) {
     return std::make_unique<X11Watch>(entries_, display_, std::move(onActivate));
+}
+
+std::vector<std::string> X11ActiveApplication::runningIDs() {
+    X11Connection x11(displayName());
+    if (!x11.isOpen())
+        return {};
+    std::vector<std::string> ids;
+    for (const std::uint32_t window : x11.words(x11.root(), x11.atom("_NET_CLIENT_LIST"))) {
+        auto id = identifierOf(x11, entries_, window);
+        if (id && std::find(ids.begin(), ids.end(), *id) == ids.end())
+            ids.push_back(std::move(*id));
+    }
+    return ids;
 }
 
 } // namespace lumaret

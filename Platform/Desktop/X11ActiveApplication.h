@@ -18,6 +18,8 @@ public:
 
     std::optional<std::string> frontmostID() override;
     std::unique_ptr<Watch> watch(Handler onActivate) override;
+    // The windows of _NET_CLIENT_LIST mapped as the front window is.
+    std::vector<std::string> runningIDs() override;
 
 private:
     const char* displayName() const { return display_ ? display_->c_str() : nullptr; }

@@ -88,6 +88,25 @@ TEST_F(X11DesktopTest, TheActiveWindowsApplicationIdNamesItsEntry) {
     EXPECT_EQ(front.frontmostID(), std::nullopt);
 }
 
+TEST_F(X11DesktopTest, RunningApplicationsAreTheListedWindowsMappedOnceEach) {
+    auto front = source();
+    EXPECT_TRUE(front.runningIDs().empty());
+
+    const auto editor = window();
+    setText(editor, "_GTK_APPLICATION_ID", "org.example.Editor");
+    const auto secondEditor = window();
+    setText(secondEditor, "_GTK_APPLICATION_ID", "org.example.Editor");
+    const auto browser = window();
+    const std::string wmClass("Navigator\0Firefox-esr\0", 22);
+    xcb_change_property(x11->raw(), XCB_PROP_MODE_REPLACE, browser, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(wmClass.size()),
+                        wmClass.data());
+    const auto anonymous = window();
+    setWords(x11->root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW,
+             {browser, editor, anonymous, secondEditor});
+    EXPECT_EQ(front.runningIDs(), (std::vector<std::string>{"firefox-esr", "org.example.Editor"}));
+}
+
 TEST_F(X11DesktopTest, AWatchReportsActivationsOnTheMainQueue) {
     auto main = std::make_shared<ManualQueue>();
     DispatchQueue::setMain(main);
