@@ -14,13 +14,44 @@ EdgeController& EdgeController::shared() {
     return *controller;
 }
 
+namespace {
+
+std::mutex registryMutex;
+std::uint64_t lastID = 0;
+
+// Controllers by number; numbers are never reused.
+std::map<std::uint64_t, EdgeController*>& registry() {
+    static auto* const controllers = new std::map<std::uint64_t, EdgeController*>;
+    return *controllers;
+}
+
+std::uint64_t enrol(EdgeController* controller) {
+    std::lock_guard lock(registryMutex);
+    const std::uint64_t id = ++lastID;
+    registry().emplace(id, controller);
+    return id;
+}
+
+} // namespace
+
+EdgeController* EdgeController::alive(std::uint64_t id) {
+    std::lock_guard lock(registryMutex);
+    const auto found = registry().find(id);
+    return found == registry().end() ? nullptr : found->second;
+}
+
 EdgeController::EdgeController(Services services)
     : services_(std::move(services)), armedClickWindow_(GestureGeometry().tapMaxDuration + 0.12),
-      self_(std::make_shared<EdgeController*>(this)) {}
+      self_(std::make_shared<EdgeController*>(this)), id_(enrol(this)) {
+    pending_.reserve(pendingCapacity);
+    spare_.reserve(pendingCapacity);
+}
 
 EdgeController::~EdgeController() {
     // Queued drains and timers that still point here find nothing.
     *self_ = nullptr;
+    std::lock_guard lock(registryMutex);
+    registry().erase(id_);
 }
 
 bool EdgeController::isEnabled() const {
@@ -39,8 +70,7 @@ EdgeSet EdgeController::blockedEdges() const {
 }
 
 void EdgeController::rePin() {
-    if (const auto anchor = services_.holdAnchor())
-        services_.warp(*anchor);
+    services_.repin();
 }
 
 void EdgeController::process(const TouchFrame& frame) {
@@ -112,10 +142,10 @@ void EdgeController::process(const TouchFrame& frame) {
         }
     }
     rePin();
-    deliver(events.toVector());
+    deliver(events);
 }
 
-void EdgeController::deliver(std::vector<GestureEvent> events) {
+void EdgeController::deliver(std::span<const GestureEvent> events) {
     if (events.empty())
         return;
     {
@@ -125,15 +155,17 @@ void EdgeController::deliver(std::vector<GestureEvent> events) {
             return;
         drainScheduled_ = true;
     }
-    DispatchQueue::main().async([self = self_] {
-        if (*self)
-            (*self)->drain();
+    DispatchQueue::main().async([id = id_] {
+        if (EdgeController* controller = alive(id))
+            controller->drain();
     });
 }
 
 void EdgeController::drain() {
-    std::vector<GestureEvent> events;
     std::optional<std::uint64_t> device;
+    // A drain nested in a handler's event loop finds no spare and makes do.
+    std::vector<GestureEvent> events = std::move(spare_);
+    events.clear();
     {
         std::lock_guard guard(lock_);
         events.swap(pending_);
@@ -147,6 +179,7 @@ void EdgeController::drain() {
     Haptics::device = device;
     for (const GestureEvent& event : events)
         handle(event, flags);
+    spare_ = std::move(events);
 }
 
 ActionLayout EdgeController::effectiveLayout() const {
@@ -202,9 +235,9 @@ void EdgeController::startWatchdog() {
     stopWatchdog();
     watchdog_ = ++watchdogGenerations_;
     const std::uint64_t generation = watchdog_;
-    DispatchQueue::main().asyncAfter(watchdogInterval, [self = self_, generation] {
-        if (*self)
-            (*self)->watchdogFired(generation);
+    DispatchQueue::main().asyncAfter(watchdogInterval, [id = id_, generation] {
+        if (EdgeController* controller = alive(id))
+            controller->watchdogFired(generation);
     });
 }
 
@@ -223,11 +256,11 @@ void EdgeController::watchdogFired(std::uint64_t generation) {
     }
     // Re-armed before delivering: the slideEnded it may produce stops it on the
     // main thread, through the ordinary path.
-    DispatchQueue::main().asyncAfter(watchdogInterval, [self = self_, generation] {
-        if (*self)
-            (*self)->watchdogFired(generation);
+    DispatchQueue::main().asyncAfter(watchdogInterval, [id = id_, generation] {
+        if (EdgeController* controller = alive(id))
+            controller->watchdogFired(generation);
     });
-    deliver(std::move(events));
+    deliver(events);
 }
 
 } // namespace lumaret

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,8 +43,9 @@ public:
         // Multitouch callback thread.
         std::function<double()> now; // monotonic seconds
         std::function<std::optional<PointerPoint>()> pointerLocation;
-        std::function<void(PointerPoint)> warp;
-        std::function<std::optional<PointerPoint>()> holdAnchor;
+        // Pins a held pointer back to its anchor when it is known to be off
+        // it; never waits on the display server.
+        std::function<void()> repin;
         std::function<void(PointerPoint)> beginHold;
         std::function<void()> endHold; // also from the main thread
         std::function<bool()> eventTapInstalled;
@@ -163,8 +165,17 @@ public:
     void move(double delta, bool fine);
     void ddcReadFinished(const BrightnessTarget::Choice& choice, std::optional<double> level);
 
+    // Finds a controller by its number; nullptr once it is gone. Work queued
+    // on the main thread carries the number: it fits a work item without an
+    // allocation, which a shared pointer does not.
+    static EdgeController* alive(std::uint64_t id);
+
 private:
-    void deliver(std::vector<GestureEvent> events);
+    // Events waiting for the main thread beyond this many (after moves merge)
+    // make the hand-off allocate; a slide needs three or four.
+    static constexpr std::size_t pendingCapacity = 64;
+
+    void deliver(std::span<const GestureEvent> events);
     void drain();
     void handle(const GestureEvent& event, std::uint64_t flags);
     void startWatchdog();
@@ -181,6 +192,7 @@ private:
     const double armedClickWindow_;
     // Lets work queued on the main thread find out that the controller is gone.
     const std::shared_ptr<EdgeController*> self_;
+    const std::uint64_t id_;
 
     mutable std::mutex lock_;
     // lock_
@@ -195,6 +207,9 @@ private:
     EdgeSet blocked_;
 
     // main thread
+    // The room of the last handled batch, handed back to `pending_` at the
+    // next drain, so that the hand-off keeps reusing two buffers.
+    std::vector<GestureEvent> spare_;
     LumaretSettings settings_;
     std::optional<std::string> frontmost_;
     Abilities abilities_;

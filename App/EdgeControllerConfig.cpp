@@ -123,7 +123,7 @@ void EdgeController::apply(const LumaretSettings& settings) {
         enabled_ = settings_.enabled;
         holdPointer_ = settings_.holdPointer;
     }
-    deliver(std::move(events));
+    deliver(events);
     refreshAbilities();
 }
 

@@ -30,11 +30,8 @@ EdgeController::Services EdgeController::Services::live() {
     s.pointerLocation = [] {
         return PointerFreeze::pointerLocation();
     };
-    s.warp = [](PointerPoint point) {
-        PointerFreeze::warpCursor(point);
-    };
-    s.holdAnchor = [] {
-        return PointerFreeze::shared().anchor();
+    s.repin = [] {
+        PointerFreeze::shared().repin();
     };
     s.beginHold = [](PointerPoint point) {
         PointerFreeze::shared().begin(point);
@@ -52,8 +49,8 @@ EdgeController::Services EdgeController::Services::live() {
         EventTap::shared().cancelClickGate();
     };
 
-    // Connected now rather than at the first slide, so that a slide's first
-    // batch pays one round trip and no connection.
+    // Connected now rather than at the first slide: a batch reads the state
+    // the event tap keeps current, or else pays one round trip, never a connection.
     KeyboardState::sharedPointer();
     s.modifierFlags = [] {
         return KeyboardState::sharedPointer()->modifierFlags();

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+#include <QSocketNotifier>
 
-#include <atomic>
 #include <memory>
 
 namespace lumaret {
@@ -11,9 +10,10 @@ namespace lumaret {
 class EventLoopQueue;
 
 // Drives the process's main dispatch queue from the Qt event loop: one
-// single-shot timer, re-armed for the earliest queued item, so an idle process
-// has no timer running at all. Posting from any thread wakes the loop through a
-// queued call.
+// one-shot timer (a timerfd), re-armed for the earliest queued item, so an idle
+// process has no timer running at all. Posting from any thread wakes the loop
+// through an eventfd. Neither re-arming nor waking allocates, so a busy queue
+// costs no heap traffic per item.
 class MainQueueDriver final : public QObject {
     Q_OBJECT
 public:
@@ -24,16 +24,19 @@ public:
 
     EventLoopQueue& queue() { return *queue_; }
     // True while the timer waits for the next item.
-    bool isArmed() const { return timer_.isActive(); }
+    bool isArmed() const { return armed_; }
 
 private:
     void rearm();
     void fire();
+    void woken();
 
     std::shared_ptr<EventLoopQueue> queue_;
-    QTimer timer_;
-    // A queued re-arm is on its way; further wake-ups need not post another.
-    std::shared_ptr<std::atomic<bool>> rearmPosted_;
+    int timerFd_ = -1;
+    int wakeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> timerNotifier_;
+    std::unique_ptr<QSocketNotifier> wakeNotifier_;
+    bool armed_ = false;
 };
 
 } // namespace lumaret

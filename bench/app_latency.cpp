@@ -115,10 +115,7 @@ EdgeController::Services services() {
     s.pointerLocation = [] {
         return std::optional<PointerPoint>(PointerPoint{500, 300});
     };
-    s.warp = [](PointerPoint) {
-    };
-    s.holdAnchor = [] {
-        return std::optional<PointerPoint>();
+    s.repin = [] {
     };
     s.beginHold = [](PointerPoint) {
     };

@@ -40,12 +40,15 @@ bool EventTap::install() {
     }
     uninstall();
 
-    auto port = PointerSystem::sharedPointer()->createTap(PointerTapHandlers{
-        .callback = [this](PointerEventType type) { return eventTapCallback(*this, type); },
-        .interest =
-            [this] {
-                return interest();
-            }});
+    auto port = PointerSystem::sharedPointer()->createTap(
+        PointerTapHandlers{.callback =
+                               [this](PointerEventType type, std::optional<PointerPoint> where) {
+                                   return eventTapCallback(*this, type, where);
+                               },
+                           .interest =
+                               [this] {
+                                   return interest();
+                               }});
     if (!port) {
         Log::app().error("event tap not created (Accessibility not granted?)");
         return false;
@@ -140,8 +143,8 @@ void EventTap::portInterestChanged() const {
 }
 
 TapInterest EventTap::interest() const {
-    if (freeze_.anchor())
-        return {.intercept = true, .askAgainAfter = never};
+    if (const auto anchor = freeze_.anchor())
+        return {.intercept = true, .askAgainAfter = never, .confineTo = anchor};
     bool swallowing = false;
     double until = closedGate;
     {
@@ -158,7 +161,7 @@ TapInterest EventTap::interest() const {
     return {};
 }
 
-bool EventTap::shouldDrop(PointerEventType type) {
+bool EventTap::shouldDrop(PointerEventType type, std::optional<PointerPoint> where) {
     switch (type) {
     case PointerEventType::leftMouseDown: {
         std::lock_guard lock(lock_);
@@ -179,9 +182,10 @@ bool EventTap::shouldDrop(PointerEventType type) {
             return gate_.shouldDrop(ClickGate::Event::dragged, now_());
         }
         // The hold may have ended in between: then there is nothing to pin
-        // to, but the move was one of the hold's and still goes.
-        if (const auto anchor = freeze_.anchor())
-            PointerFreeze::warpCursor(*anchor);
+        // to, but the move was one of the hold's and still goes. A pointer
+        // already on its anchor is left alone: a warp there would only come
+        // back as another move.
+        freeze_.pinFrom(where);
         return true;
     }
     case PointerEventType::tapDisabledByTimeout:
@@ -200,8 +204,8 @@ bool EventTap::shouldDrop(PointerEventType type) {
     }
 }
 
-bool eventTapCallback(EventTap& tap, PointerEventType type) {
-    return tap.shouldDrop(type);
+bool eventTapCallback(EventTap& tap, PointerEventType type, std::optional<PointerPoint> where) {
+    return tap.shouldDrop(type, where);
 }
 
 } // namespace lumaret

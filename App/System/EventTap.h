@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace lumaret {
@@ -38,8 +39,9 @@ public:
     bool install();
     // Removes the tap, closes the gate and ends a hold; nothing when none is installed.
     void uninstall();
-    // Whether an event of this type is dropped. On the tap's thread.
-    bool shouldDrop(PointerEventType type);
+    // Whether an event of this type is dropped; `where` is the pointer's
+    // position that the event reports, if any. On the tap's thread.
+    bool shouldDrop(PointerEventType type, std::optional<PointerPoint> where = std::nullopt);
 
     // Whether a working tap is installed (a pointer hold needs one).
     bool isInstalled() const;
@@ -51,6 +53,7 @@ public:
 
     // What the tap must hear right now: everything while a hold is active or
     // a click is being swallowed, and while the gate is open until it closes.
+    // A hold also asks the tap to keep the pointer on its anchor.
     TapInterest interest() const;
 
 private:
@@ -74,6 +77,7 @@ private:
 };
 
 // The tap's callback: true when `type` is to be dropped.
-bool eventTapCallback(EventTap& tap, PointerEventType type);
+bool eventTapCallback(EventTap& tap, PointerEventType type,
+                      std::optional<PointerPoint> where = std::nullopt);
 
 } // namespace lumaret

@@ -20,6 +20,11 @@ long long logCoordinate(double value) {
     return std::isfinite(value) ? std::llround(value) : 0;
 }
 
+// The display server knows whole pixels only.
+bool samePixel(PointerPoint a, PointerPoint b) {
+    return logCoordinate(a.x) == logCoordinate(b.x) && logCoordinate(a.y) == logCoordinate(b.y);
+}
+
 } // namespace
 
 PointerFreeze& PointerFreeze::shared() {
@@ -33,8 +38,9 @@ void PointerFreeze::begin(PointerPoint point) {
     {
         std::lock_guard lock(lock_);
         anchor_ = point;
+        strayed_ = false;
     }
-    warpCursor(point);
+    warpToAnchor(point);
     notifyObserver();
     DispatchQueue::mainShared()->async([] {
         if (CursorVisibility::hidden)
@@ -53,6 +59,7 @@ void PointerFreeze::end() {
         std::lock_guard lock(lock_);
         had = anchor_.has_value();
         anchor_.reset();
+        strayed_ = false;
     }
     if (!had)
         return;
@@ -73,6 +80,36 @@ std::optional<PointerPoint> PointerFreeze::anchor() const {
     return anchor_;
 }
 
+void PointerFreeze::pinFrom(std::optional<PointerPoint> where) {
+    std::optional<PointerPoint> anchor;
+    {
+        std::lock_guard lock(lock_);
+        if (!anchor_ || (where && samePixel(*where, *anchor_)))
+            return;
+        anchor = anchor_;
+    }
+    warpToAnchor(*anchor);
+}
+
+void PointerFreeze::repin() {
+    std::optional<PointerPoint> anchor;
+    {
+        std::lock_guard lock(lock_);
+        if (!anchor_ || !strayed_)
+            return;
+        anchor = anchor_;
+    }
+    warpToAnchor(*anchor);
+}
+
+void PointerFreeze::warpToAnchor(PointerPoint anchor) {
+    const bool warped = warpCursor(anchor);
+    std::lock_guard lock(lock_);
+    // A hold that ended or moved meanwhile is no longer this warp's business.
+    if (anchor_ == anchor)
+        strayed_ = !warped;
+}
+
 void PointerFreeze::setObserver(std::function<void()> observer) {
     std::lock_guard lock(observerLock_);
     observer_ = std::move(observer);
@@ -88,11 +125,12 @@ void PointerFreeze::notifyObserver() const {
         observer();
 }
 
-void PointerFreeze::warpCursor(PointerPoint point) {
-    PointerSystem::sharedPointer()->warp(point);
+bool PointerFreeze::warpCursor(PointerPoint point) {
+    const bool warped = PointerSystem::sharedPointer()->warp(point);
     if (const auto log = EventLog::shared())
         log->append(
             {{"type", "warp"}, {"x", logCoordinate(point.x)}, {"y", logCoordinate(point.y)}});
+    return warped;
 }
 
 std::optional<PointerPoint> PointerFreeze::pointerLocation() {

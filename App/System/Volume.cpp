@@ -7,8 +7,9 @@
 namespace lumaret {
 
 namespace {
-std::optional<DefaultSink> defaultSink() {
-    return AudioOutput::shared()->defaultSink();
+// Read for every move of a volume slide: shared, not copied.
+std::shared_ptr<const DefaultSink> defaultSink() {
+    return AudioOutput::shared()->sharedDefaultSink();
 }
 } // namespace
 
@@ -26,7 +27,7 @@ bool Volume::canSetVolume() {
 }
 
 bool Volume::canMute() {
-    return defaultSink().has_value();
+    return defaultSink() != nullptr;
 }
 
 double Volume::level() {

@@ -27,5 +27,8 @@ inline constexpr std::size_t contactRecordSize = 96;
 // Reads `count` little-endian contact records of 96 bytes. A null pointer or a
 // count <= 0 gives no touches.
 std::vector<Touch> readContactRecords(const void* records, std::int32_t count);
+// The same into `touches`, replacing what it held; once it has room for the
+// frame, reading allocates nothing.
+void readContactRecords(const void* records, std::int32_t count, std::vector<Touch>& touches);
 
 } // namespace lumaret

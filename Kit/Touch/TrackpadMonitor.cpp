@@ -30,27 +30,41 @@ bool TrackpadMonitor::isRunning() const {
 
 TrackpadMonitor::FrameHandler TrackpadMonitor::onFrame() const {
     std::lock_guard lock(lock_);
-    return handler_;
+    return handler_ ? *handler_ : FrameHandler();
 }
 
 void TrackpadMonitor::setOnFrame(FrameHandler handler) {
-    FrameHandler previous;
+    std::shared_ptr<const FrameHandler> installed =
+        handler ? std::make_shared<const FrameHandler>(std::move(handler)) : nullptr;
+    std::shared_ptr<const FrameHandler> previous;
     {
         std::lock_guard lock(lock_);
-        previous = std::exchange(handler_, std::move(handler));
+        previous = std::exchange(handler_, std::move(installed));
     }
     // The old handler's captures are released outside the lock.
 }
 
+void TrackpadMonitor::publishObservers() {
+    auto list = std::make_shared<std::vector<FrameHandler>>();
+    list->reserve(observers_.size());
+    for (const auto& [token, observer] : observers_)
+        list->push_back(observer);
+    observerList_ = std::move(list);
+}
+
 int TrackpadMonitor::addFrameObserver(FrameHandler observer) {
+    std::shared_ptr<const std::vector<FrameHandler>> previous;
     std::lock_guard lock(lock_);
     const int token = ++nextObserver_;
     observers_[token] = std::move(observer);
+    previous = observerList_;
+    publishObservers();
     return token;
 }
 
 void TrackpadMonitor::removeFrameObserver(int token) {
     FrameHandler removed;
+    std::shared_ptr<const std::vector<FrameHandler>> previous;
     {
         std::lock_guard lock(lock_);
         const auto it = observers_.find(token);
@@ -58,6 +72,8 @@ void TrackpadMonitor::removeFrameObserver(int token) {
             return;
         removed = std::move(it->second);
         observers_.erase(it);
+        previous = observerList_;
+        publishObservers();
     }
 }
 
@@ -177,26 +193,31 @@ std::int32_t TrackpadMonitor::contactCallback(MTDeviceRef device, const void* re
 
 void TrackpadMonitor::deliver(MTDeviceRef device, const void* records, std::int32_t count,
                               double timestamp) {
-    FrameHandler handler;
-    std::vector<FrameHandler> observers;
+    std::shared_ptr<const FrameHandler> handler;
+    std::shared_ptr<const std::vector<FrameHandler>> observers;
     std::uint64_t id = 0;
     {
         std::lock_guard lock(lock_);
         handler = handler_;
-        observers.reserve(observers_.size());
-        for (const auto& [token, observer] : observers_)
-            observers.push_back(observer);
+        observers = observerList_;
         if (device != nullptr)
             if (const auto it = deviceIDs_.find(device); it != deviceIDs_.end())
                 id = it->second;
     }
-    if (!handler && observers.empty())
+    const bool observed = observers && !observers->empty();
+    if (!handler && !observed)
         return;
-    const TouchFrame frame{timestamp, readContactRecords(records, count), id};
-    if (handler)
-        handler(frame);
-    for (const FrameHandler& observer : observers)
-        observer(frame);
+    // One frame per callback thread, reused: its touches keep their room, so
+    // a frame costs no allocation once the thread has seen its largest.
+    thread_local TouchFrame frame;
+    frame.timestamp = timestamp;
+    frame.deviceID = id;
+    readContactRecords(records, count, frame.touches);
+    if (handler && *handler)
+        (*handler)(frame);
+    if (observed)
+        for (const FrameHandler& observer : *observers)
+            observer(frame);
 }
 
 void TrackpadMonitor::watchDevices(std::function<void()> onDevicesChanged) {

@@ -71,11 +71,16 @@ private:
     static std::int32_t contactCallback(MTDeviceRef device, const void* records, std::int32_t count,
                                         double timestamp, std::int32_t frame);
     void deliver(MTDeviceRef device, const void* records, std::int32_t count, double timestamp);
+    // Under the lock: rebuilds observerList_ from observers_.
+    void publishObservers();
     void deviceNotification();
 
     mutable std::mutex lock_;
-    FrameHandler handler_;
+    // Shared and immutable, so that a frame takes them with a reference count
+    // rather than a copy of every closure.
+    std::shared_ptr<const FrameHandler> handler_;
     std::map<int, FrameHandler> observers_;
+    std::shared_ptr<const std::vector<FrameHandler>> observerList_; // observers_, flat
     int nextObserver_ = 0;
     std::vector<DeviceHandle> devices_;
     std::unordered_map<MTDeviceRef, std::uint64_t> deviceIDs_;

@@ -7,6 +7,11 @@
 
 namespace lumaret {
 
+std::shared_ptr<const DefaultSink> AudioOutput::sharedDefaultSink() const {
+    auto sink = defaultSink();
+    return sink ? std::make_shared<const DefaultSink>(std::move(*sink)) : nullptr;
+}
+
 namespace {
 std::mutex sharedMutex;
 std::shared_ptr<AudioOutput>& installed() {

@@ -25,6 +25,9 @@ public:
 
     // Nothing when there is no server, no default sink, or no answer yet.
     virtual std::optional<DefaultSink> defaultSink() const = 0;
+    // The same, shared instead of copied: the sound server's own snapshot costs
+    // no allocation to read (the default makes a copy).
+    virtual std::shared_ptr<const DefaultSink> sharedDefaultSink() const;
 
     // The process's output: a sound-server connection made on first use,
     // unless a test installed a double.

@@ -32,13 +32,16 @@ struct PulseAudioOutput::Connection {
 
     mutable std::mutex snapshotMutex;
     mutable std::condition_variable snapshotChanged;
-    std::optional<DefaultSink> snapshot;
+    // Replaced whole, never changed in place: a reader takes a reference, not
+    // a copy of the name.
+    std::shared_ptr<const DefaultSink> snapshot;
 
     void publish(std::optional<DefaultSink> sink) {
         defaultIndex = sink ? std::optional(sink->index) : std::nullopt;
+        auto published = sink ? std::make_shared<const DefaultSink>(std::move(*sink)) : nullptr;
         {
             std::lock_guard lock(snapshotMutex);
-            snapshot = std::move(sink);
+            published.swap(snapshot);
         }
         snapshotChanged.notify_all();
     }
@@ -250,6 +253,11 @@ PulseAudioOutput::~PulseAudioOutput() {
 }
 
 std::optional<DefaultSink> PulseAudioOutput::defaultSink() const {
+    const auto sink = sharedDefaultSink();
+    return sink ? std::optional<DefaultSink>(*sink) : std::nullopt;
+}
+
+std::shared_ptr<const DefaultSink> PulseAudioOutput::sharedDefaultSink() const {
     std::lock_guard lock(connection_->snapshotMutex);
     return connection_->snapshot;
 }
@@ -258,8 +266,10 @@ bool PulseAudioOutput::waitFor(
     const std::function<bool(const std::optional<DefaultSink>&)>& predicate,
     std::chrono::milliseconds timeout) const {
     std::unique_lock lock(connection_->snapshotMutex);
-    return connection_->snapshotChanged.wait_for(lock, timeout,
-                                                 [&] { return predicate(connection_->snapshot); });
+    return connection_->snapshotChanged.wait_for(lock, timeout, [&] {
+        const auto& sink = connection_->snapshot;
+        return predicate(sink ? std::optional<DefaultSink>(*sink) : std::nullopt);
+    });
 }
 
 } // namespace lumaret

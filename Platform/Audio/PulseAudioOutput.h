@@ -24,6 +24,7 @@ public:
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     std::optional<DefaultSink> defaultSink() const override;
+    std::shared_ptr<const DefaultSink> sharedDefaultSink() const override;
 
     // Waits until `predicate` holds for the snapshot, or the timeout passes;
     // true when it held. For tests and tools, never for the main thread.

@@ -7,6 +7,10 @@
 
 namespace lumaret {
 
+EventLoopQueue::EventLoopQueue() {
+    spare_.reserve(spareLimit);
+}
+
 void EventLoopQueue::async(std::function<void()> work) {
     post(Clock::now(), std::move(work));
 }
@@ -16,22 +20,33 @@ void EventLoopQueue::asyncAfter(double seconds, std::function<void()> work) {
 }
 
 void EventLoopQueue::post(Clock::time_point due, std::function<void()> work) {
-    std::function<void()> wakeup;
+    std::shared_ptr<const std::function<void()>> wakeup;
     {
         std::lock_guard lock(mutex_);
         const bool movesEarlier = items_.empty() || due < items_.begin()->first.first;
-        items_.emplace(std::make_pair(due, sequence_++), std::move(work));
+        const auto key = std::make_pair(due, sequence_++);
+        if (spare_.empty()) {
+            items_.emplace(key, std::move(work));
+        } else {
+            Items::node_type node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            node.mapped() = std::move(work);
+            items_.insert(std::move(node));
+        }
         if (movesEarlier)
             wakeup = wakeup_;
     }
-    if (wakeup)
-        wakeup();
+    if (wakeup && *wakeup)
+        (*wakeup)();
 }
 
 void EventLoopQueue::setWakeup(std::function<void()> wakeup) {
-    std::function<void()> previous;
+    std::shared_ptr<const std::function<void()>> previous;
+    auto installed =
+        wakeup ? std::make_shared<const std::function<void()>>(std::move(wakeup)) : nullptr;
     std::lock_guard lock(mutex_);
-    previous = std::exchange(wakeup_, std::move(wakeup));
+    previous = std::exchange(wakeup_, std::move(installed));
     // `previous` is declared first, so it is destroyed after the lock is released.
 }
 
@@ -46,8 +61,11 @@ std::size_t EventLoopQueue::runDue() {
             std::lock_guard lock(mutex_);
             if (items_.empty() || items_.begin()->first.first > now)
                 break;
-            work = std::move(items_.begin()->second);
-            items_.erase(items_.begin());
+            Items::node_type node = items_.extract(items_.begin());
+            work = std::move(node.mapped());
+            node.mapped() = nullptr;
+            if (spare_.size() < spareLimit)
+                spare_.push_back(std::move(node));
         }
         runWorkItem("main", work);
         ++count;

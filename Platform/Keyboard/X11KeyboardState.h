@@ -10,9 +10,11 @@ namespace lumaret {
 
 class X11Link;
 
-// The X server's modifier state, read with XQueryPointer on a connection of
-// its own: one round trip, no events selected, so the connection never wakes
-// the process. Calls from any thread, one at a time.
+// The X server's modifier state. While an event tap runs on the same server its
+// connection keeps the state current from XKB events (X11ModifierFeed), and
+// reading costs nothing; otherwise it is read with XQueryPointer on a
+// connection of this object's own: one round trip, no events selected, so that
+// connection never wakes the process. Calls from any thread, one at a time.
 class X11KeyboardState final : public KeyboardState {
 public:
     // Connects to `display` ($DISPLAY when empty); nullptr when no server answers.
@@ -26,6 +28,7 @@ private:
 
     std::mutex mutex_;
     std::unique_ptr<X11Link> link_;
+    const std::string display_; // the server's display string, as the feed names it
 };
 
 } // namespace lumaret

@@ -55,7 +55,9 @@ public:
     }
 
     // Delivers one event as the tap's thread would; true: dropped.
-    bool feed(PointerEventType type) { return handlers_.callback(type); }
+    bool feed(PointerEventType type, std::optional<PointerPoint> where = std::nullopt) {
+        return handlers_.callback(type, where);
+    }
     // What the owner wants now.
     TapInterest interest() { return handlers_.interest(); }
 
@@ -122,8 +124,9 @@ public:
     bool warp(PointerPoint point) override {
         std::lock_guard lock(mutex_);
         warps_.push_back(point);
-        location_ = point;
-        return true;
+        if (warpSucceeds_)
+            location_ = point;
+        return warpSucceeds_;
     }
     std::optional<PointerPoint> location() override {
         std::lock_guard lock(mutex_);
@@ -146,6 +149,11 @@ public:
     void setTapsAllowed(bool allowed) {
         std::lock_guard lock(mutex_);
         tapsAllowed_ = allowed;
+    }
+    // A failed warp is recorded but leaves the pointer where it was.
+    void setWarpSucceeds(bool succeeds) {
+        std::lock_guard lock(mutex_);
+        warpSucceeds_ = succeeds;
     }
     void setHideSucceeds(bool succeeds) {
         std::lock_guard lock(mutex_);
@@ -189,6 +197,7 @@ private:
     mutable std::mutex mutex_;
     bool tapsAllowed_ = true;
     bool hideSucceeds_ = true;
+    bool warpSucceeds_ = true;
     std::optional<PointerPoint> location_;
     std::shared_ptr<FakePointerTap> lastTap_;
     int tapsCreated_ = 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace lumaret {
 
@@ -12,13 +13,17 @@ namespace lumaret {
 struct TapInterest {
     bool intercept = false;
     double askAgainAfter = std::numeric_limits<double>::infinity();
+    // While intercepting, keep the pointer on this one point: the display
+    // server then holds it still itself, and a move needs no answer.
+    std::optional<PointerPoint> confineTo = std::nullopt;
     bool operator==(const TapInterest&) const = default;
 };
 
 // What an event tap calls, both on the thread that runs it.
 struct PointerTapHandlers {
-    // Every event that reaches the tap; true drops it.
-    std::function<bool(PointerEventType)> callback;
+    // Every event that reaches the tap, with where the pointer was when the
+    // event carries that (nothing otherwise); true drops it.
+    std::function<bool(PointerEventType, std::optional<PointerPoint>)> callback;
     // Asked before the tap waits for events: a tap hears events only while its
     // owner is interested, so the desktop keeps its pointer the rest of the time.
     std::function<TapInterest()> interest;

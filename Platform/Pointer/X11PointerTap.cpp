@@ -2,7 +2,9 @@
 
 #include "Platform/Pointer/X11EventMapping.h"
 #include "Platform/Pointer/X11Link.h"
+#include "Platform/Pointer/X11ModifierFeed.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace lumaret {
 
@@ -22,6 +25,29 @@ constexpr int grabRetryMs = 10;
 constexpr long longestWaitMs = 60'000;
 
 constexpr long grabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// XWarpPointer and window positions take 16-bit coordinates on the wire.
+int wireCoordinate(double value) {
+    constexpr double lowest = std::numeric_limits<short>::min();
+    constexpr double highest = std::numeric_limits<short>::max();
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::lround(std::fmin(std::fmax(value, lowest), highest)));
+}
+
+std::optional<PointerPoint> locationOf(const XEvent& event) {
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        return PointerPoint{static_cast<double>(event.xbutton.x_root),
+                            static_cast<double>(event.xbutton.y_root)};
+    case MotionNotify:
+        return PointerPoint{static_cast<double>(event.xmotion.x_root),
+                            static_cast<double>(event.xmotion.y_root)};
+    default:
+        return std::nullopt;
+    }
+}
 
 std::optional<PointerEventType> typeOf(const XEvent& event) {
     switch (event.type) {
@@ -98,33 +124,122 @@ bool X11PointerTap::shouldRun() const {
 }
 
 void X11PointerTap::run() {
+    startModifierFeed();
     while (shouldRun()) {
         const TapInterest interest =
             enabled_.load() && handlers_.interest ? handlers_.interest() : TapInterest{};
-        setGrabbed(interest.intercept);
+        setGrabbed(interest);
         if (XPending(link_->display()) == 0)
             waitForActivity(waitTimeout(interest));
         drainWakes();
         deliverEvents();
     }
-    setGrabbed(false);
+    setGrabbed(TapInterest{});
+    if (feedListener_ != 0)
+        X11ModifierFeed::shared().end(feedListener_);
+    feedListener_ = 0;
 }
 
-void X11PointerTap::setGrabbed(bool wanted) {
+void X11PointerTap::startModifierFeed() {
+    if (link_->isLost())
+        return;
+    Display* display = link_->display();
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor))
+        return;
+    // Only changes of the effective modifiers: nothing wakes us for a group
+    // change or a pointer button.
+    if (!XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierStateMask,
+                               XkbModifierStateMask))
+        return;
+    // One round trip when the loop starts; from then on the events keep it current.
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success || link_->isLost())
+        return;
+    xkbEventBase_ = eventBase;
+    feedListener_ = X11ModifierFeed::shared().begin(link_->name(), state.mods);
+}
+
+void X11PointerTap::setGrabbed(const TapInterest& interest) {
     if (link_->isLost()) {
         grabbed_ = false;
+        confinedAt_.reset();
+        confineMapped_ = false;
         return;
     }
     Display* display = link_->display();
-    if (wanted && !grabbed_) {
-        grabbed_ = XGrabPointer(display, link_->root(), False, grabEvents, GrabModeAsync,
-                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    } else if (!wanted && grabbed_) {
-        XUngrabPointer(display, CurrentTime);
+    if (!interest.intercept) {
+        if (!grabbed_ && !confineMapped_)
+            return;
+        if (grabbed_)
+            XUngrabPointer(display, CurrentTime);
+        hideConfineWindow();
         // A round trip: once we go on, the desktop has its pointer back.
         XSync(display, False);
         grabbed_ = false;
+        confinedAt_.reset();
+        return;
     }
+    std::optional<Spot> spot;
+    if (interest.confineTo)
+        spot = Spot{wireCoordinate(interest.confineTo->x), wireCoordinate(interest.confineTo->y)};
+    if (grabbed_ && confinedAt_ == spot && !confinementLost_)
+        return;
+    confinementLost_ = false;
+    // Grabbing again while we hold the grab only changes its confinement.
+    const bool confine = spot && placeConfineWindow(*spot);
+    int status = XGrabPointer(display, link_->root(), False, grabEvents, GrabModeAsync,
+                              GrabModeAsync, confine ? confineWindow_ : None, None, CurrentTime);
+    if (status == GrabNotViewable && confine) {
+        // The window cannot confine: hold the pointer by warps instead. (A grab
+        // refused because another client holds one is simply tried again.)
+        hideConfineWindow();
+        status = XGrabPointer(display, link_->root(), False, grabEvents, GrabModeAsync,
+                              GrabModeAsync, None, None, CurrentTime);
+        spot.reset();
+    } else if (!confine) {
+        hideConfineWindow();
+        spot.reset();
+    }
+    if (status == GrabSuccess) {
+        grabbed_ = true;
+        confinedAt_ = spot;
+    } else if (!grabbed_) {
+        hideConfineWindow();
+        confinedAt_.reset();
+    }
+}
+
+bool X11PointerTap::placeConfineWindow(Spot spot) {
+    Display* display = link_->display();
+    if (confineWindow_ == 0) {
+        // Invisible and unmanaged: no window manager frames or places it.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        confineWindow_ =
+            XCreateWindow(display, link_->root(), spot.x, spot.y, 1, 1, 0, CopyFromParent,
+                          InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+        if (confineWindow_ == 0)
+            return false;
+    } else {
+        XMoveWindow(display, confineWindow_, spot.x, spot.y);
+    }
+    if (!confineMapped_) {
+        XMapRaised(display, confineWindow_);
+        confineMapped_ = true;
+    }
+    return true;
+}
+
+void X11PointerTap::hideConfineWindow() {
+    if (!confineMapped_ || link_->isLost())
+        return;
+    XUnmapWindow(link_->display(), confineWindow_);
+    confineMapped_ = false;
 }
 
 int X11PointerTap::waitTimeout(const TapInterest& interest) const {
@@ -149,9 +264,22 @@ void X11PointerTap::deliverEvents() {
     while (!link_->isLost() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (xkbEventBase_ >= 0 && event.type == xkbEventBase_ + XkbEventCode) {
+            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+            if (xkb.any.xkb_type == XkbStateNotify)
+                X11ModifierFeed::shared().update(feedListener_, xkb.state.mods);
+            continue;
+        }
         const auto type = typeOf(event);
+        const auto where = locationOf(event);
+        // Another client's attempt at a grab of its own, even a refused one,
+        // makes the server forget our confinement: take it up again.
+        if (confinedAt_ && where &&
+            (static_cast<int>(where->x) != confinedAt_->x ||
+             static_cast<int>(where->y) != confinedAt_->y))
+            confinementLost_ = true;
         if (type && enabled_.load() && handlers_.callback)
-            handlers_.callback(*type);
+            handlers_.callback(*type, where);
     }
 }
 

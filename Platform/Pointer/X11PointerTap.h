@@ -3,7 +3,9 @@
 #include "Platform/Pointer/PointerTap.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lumaret {
@@ -17,6 +19,12 @@ class X11Link;
 // too, which is why the grab lasts only as long as the owner's interest. The
 // grab is released on every way out: interest gone, disabled, invalidated,
 // stopped, and the server drops it with the connection.
+//
+// A grab that is to hold the pointer still is confined to a one-pixel window of
+// ours at that point: the server keeps the pointer there by itself, instead of
+// the tap answering every move with a warp (which the server answers with a
+// move of its own). While its loop runs, the tap also keeps the keyboard's
+// modifier state current in X11ModifierFeed from XKB state events.
 class X11PointerTap final : public PointerTap {
 public:
     // Connects to `display`; nullptr when no server answers.
@@ -36,10 +44,19 @@ public:
 private:
     X11PointerTap(std::unique_ptr<X11Link> link, int wakeFd, PointerTapHandlers handlers);
 
+    struct Spot {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Spot&) const = default;
+    };
+
     bool shouldRun() const;
     void wake();
     void drainWakes();
-    void setGrabbed(bool wanted);
+    void setGrabbed(const TapInterest& interest);
+    bool placeConfineWindow(Spot spot);
+    void hideConfineWindow();
+    void startModifierFeed();
     int waitTimeout(const TapInterest& interest) const;
     void waitForActivity(int timeoutMs);
     void deliverEvents();
@@ -50,7 +67,14 @@ private:
     std::atomic<bool> enabled_{false};
     std::atomic<bool> invalidated_{false};
     std::atomic<bool> stopped_{false};
-    bool grabbed_ = false; // the running thread's own
+    // The running thread's own.
+    bool grabbed_ = false;
+    std::optional<Spot> confinedAt_; // the grab's confinement, when it has one
+    bool confinementLost_ = false;   // the pointer was seen off it
+    unsigned long confineWindow_ = 0;
+    bool confineMapped_ = false;
+    int xkbEventBase_ = -1; // -1: the server has no XKB
+    std::uint64_t feedListener_ = 0;
 };
 
 } // namespace lumaret

@@ -47,7 +47,8 @@ struct ScriptedSystem {
     std::vector<CornerAction> systemActions;
     std::vector<PointerPoint> holds;
     int holdEnds = 0;
-    std::vector<PointerPoint> warps;
+    // The anchor of every re-pin asked for while a hold was active.
+    std::vector<PointerPoint> repins;
     std::vector<double> gateWindows;
     int gateCancels = 0;
     std::vector<std::pair<double, std::uint32_t>> ddcWrites;
@@ -64,11 +65,9 @@ struct ScriptedSystem {
         s.pointerLocation = [this] {
             return pointer;
         };
-        s.warp = [this](PointerPoint p) {
-            warps.push_back(p);
-        };
-        s.holdAnchor = [this] {
-            return anchor;
+        s.repin = [this] {
+            if (anchor)
+                repins.push_back(*anchor);
         };
         s.beginHold = [this](PointerPoint p) {
             holds.push_back(p);

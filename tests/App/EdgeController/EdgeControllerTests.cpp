@@ -122,10 +122,10 @@ TEST_F(ControllerTest, HoldAnchorsWhereTheFingerLandedAndRepinsAfterEveryFrame) 
     play(script);
     ASSERT_EQ(system.holds.size(), 1u);
     EXPECT_EQ(system.holds[0], (PointerPoint{500, 300}));
-    // Every frame after the hold began warped back to the anchor.
-    ASSERT_FALSE(system.warps.empty());
-    for (const PointerPoint& warp : system.warps)
-        EXPECT_EQ(warp, (PointerPoint{500, 300}));
+    // Every frame after the hold began asked for the pointer to be pinned.
+    ASSERT_FALSE(system.repins.empty());
+    for (const PointerPoint& repin : system.repins)
+        EXPECT_EQ(repin, (PointerPoint{500, 300}));
     script.lift(1);
     play(script);
     EXPECT_FALSE(system.anchor.has_value());
@@ -146,7 +146,7 @@ TEST_F(ControllerTest, NoHoldWithoutTheSettingOrWithoutAnEventTap) {
     again.at(3).down(1, 0.98, 0.3).moveTo(1, 0.98, 0.7, 20).lift(1);
     play(again);
     EXPECT_TRUE(system.holds.empty());
-    EXPECT_TRUE(system.warps.empty());
+    EXPECT_TRUE(system.repins.empty());
 }
 
 TEST_F(ControllerTest, ASlideWhoseZoneTouchWasDroppedDoesNotReuseAnOlderAnchor) {

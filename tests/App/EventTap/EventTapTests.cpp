@@ -71,6 +71,22 @@ TEST_F(EventTapTest, HoldDropsEveryMoveAndDragAndPinsTheCursorUntilItEnds) {
     EXPECT_TRUE(pointer->warps().empty());
 }
 
+TEST_F(EventTapTest, HeldPointerIsWarpedOnlyWhenAMoveTookItOffItsAnchor) {
+    auto port = installed();
+    freeze.begin({500.4, 299.6});
+    pointer->clearWarps();
+
+    // Moves that leave the pointer on its anchor's pixel need no answer: a warp
+    // there would only come back as another move.
+    EXPECT_TRUE(port->feed(Type::mouseMoved, PointerPoint{500, 300}));
+    EXPECT_TRUE(port->feed(Type::leftMouseDragged, PointerPoint{500, 300}));
+    EXPECT_TRUE(pointer->warps().empty());
+
+    EXPECT_TRUE(port->feed(Type::mouseMoved, PointerPoint{503, 300}));
+    EXPECT_EQ(pointer->warps(), std::vector<PointerPoint>{(PointerPoint{500.4, 299.6})});
+    freeze.end();
+}
+
 TEST_F(EventTapTest, InstallingTwiceKeepsTheWorkingTap) {
     installed();
     EXPECT_TRUE(tap->install());
@@ -159,7 +175,7 @@ TEST_F(EventTapTest, InterestFollowsTheGateTheClickAndTheHold) {
     EXPECT_EQ(tap->interest(), TapInterest{});
 
     freeze.begin({1, 2});
-    EXPECT_EQ(tap->interest(), (TapInterest{.intercept = true}));
+    EXPECT_EQ(tap->interest(), (TapInterest{.intercept = true, .confineTo = PointerPoint{1, 2}}));
     freeze.end();
     EXPECT_EQ(tap->interest(), TapInterest{});
 

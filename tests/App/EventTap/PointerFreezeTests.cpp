@@ -58,6 +58,26 @@ TEST_F(PointerFreezeTest, HoldEndedBeforeTheMainThreadRanStillHidesThenShows) {
     EXPECT_FALSE(CursorVisibility::hidden);
 }
 
+TEST_F(PointerFreezeTest, RepinWarpsOnlyAfterAWarpThatFailed) {
+    freeze.begin({500, 300});
+    pointer->clearWarps();
+    freeze.repin();
+    EXPECT_TRUE(pointer->warps().empty()) << "the pointer is where it was put";
+
+    pointer->setWarpSucceeds(false);
+    freeze.pinFrom(PointerPoint{510, 300});
+    pointer->setWarpSucceeds(true);
+    freeze.repin();
+    freeze.repin();
+    EXPECT_EQ(pointer->warps(), std::vector<PointerPoint>(2, PointerPoint{500, 300}))
+        << "the failed warp, then one retry";
+
+    freeze.end();
+    pointer->clearWarps();
+    freeze.repin();
+    EXPECT_TRUE(pointer->warps().empty());
+}
+
 TEST_F(PointerFreezeTest, EndingWithoutAHoldDoesNothing) {
     freeze.end();
     EXPECT_EQ(main->pendingCount(), 0u);

@@ -2,6 +2,9 @@
 
 #include "Platform/Input/InputEvents.h"
 #include "Platform/Keyboard/X11KeyboardState.h"
+#include "Platform/Keyboard/X11ModifierMapping.h"
+#include "Platform/Pointer/X11ModifierFeed.h"
+#include "Platform/Pointer/X11PointerSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +13,25 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace lumaret {
 namespace {
+
+// Polls `condition` until it holds or a generous deadline passes.
+template <class Condition> bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
 
 class X11KeyboardStateTest : public ::testing::Test {
 protected:
@@ -63,6 +80,39 @@ TEST_F(X11KeyboardStateTest, HeldAltIsOptionAndGoesWithItsRelease) {
     setKeys(held, false);
     held.clear();
     EXPECT_EQ(state->modifierFlags(), 0u);
+}
+
+TEST_F(X11KeyboardStateTest, RunningTapKeepsTheStateCurrentFromEvents) {
+    auto pointer = X11PointerSystem::open();
+    ASSERT_NE(pointer, nullptr);
+    auto tap = pointer->createTap(
+        {.callback = [](PointerEventType, std::optional<PointerPoint>) { return false; },
+         .interest =
+             [] {
+                 return TapInterest{};
+             }});
+    ASSERT_NE(tap, nullptr);
+    std::thread loop([&] { tap->run(); });
+    const std::string display = DisplayString(server);
+    const auto fed = [&] {
+        return X11ModifierFeed::shared().mask(display);
+    };
+    EXPECT_TRUE(eventually([&] { return fed().has_value(); }));
+
+    press({XK_Shift_L, XK_Alt_L});
+    EXPECT_TRUE(eventually([&] {
+        return fed() &&
+               modifierFlagsFromX11State(*fed()) == (ModifierFlag::shift | ModifierFlag::option);
+    }));
+    EXPECT_EQ(state->modifierFlags(), ModifierFlag::shift | ModifierFlag::option);
+    setKeys(held, false);
+    held.clear();
+    EXPECT_TRUE(eventually([&] { return fed() && *fed() == 0u; }));
+    EXPECT_EQ(state->modifierFlags(), 0u);
+
+    tap->stop();
+    loop.join();
+    EXPECT_FALSE(fed().has_value()) << "a stopped tap's state goes stale";
 }
 
 TEST_F(X11KeyboardStateTest, HeldKeysOfEveryModifierAreSeenTogether) {

@@ -65,7 +65,7 @@ protected:
     // `interest` says so.
     void startTap(std::function<TapInterest()> interest) {
         tap = system->createTap({.callback =
-                                     [this](Type type) {
+                                     [this](Type type, std::optional<PointerPoint>) {
                                          std::lock_guard lock(mutex);
                                          heard.push_back(type);
                                          return true;
@@ -77,9 +77,11 @@ protected:
     }
 
     // Whether another client could grab the pointer now (released at once).
+    // Confined to the root window: a refused grab request without confinement
+    // makes the server drop the confinement of the grab that refused it.
     bool pointerIsFree() {
         const int status = XGrabPointer(server, root, False, ButtonPressMask, GrabModeAsync,
-                                        GrabModeAsync, None, None, CurrentTime);
+                                        GrabModeAsync, root, None, CurrentTime);
         if (status != GrabSuccess)
             return false;
         XUngrabPointer(server, CurrentTime);
@@ -193,6 +195,30 @@ TEST_F(X11PointerTest, DisabledTapHearsNothing) {
     EXPECT_TRUE(eventually([&] { return !pointerIsFree(); }));
 }
 
+// The X11 pointer, counting the warps asked of it.
+class CountingPointerSystem final : public PointerSystem {
+public:
+    explicit CountingPointerSystem(std::shared_ptr<PointerSystem> system)
+        : system_(std::move(system)) {}
+
+    std::shared_ptr<PointerTap> createTap(PointerTapHandlers handlers) override {
+        return system_->createTap(std::move(handlers));
+    }
+    bool warp(PointerPoint point) override {
+        ++warps;
+        return system_->warp(point);
+    }
+    std::optional<PointerPoint> location() override { return system_->location(); }
+    void allowBackgroundCursor() override { system_->allowBackgroundCursor(); }
+    bool hideCursor() override { return system_->hideCursor(); }
+    void showCursor() override { system_->showCursor(); }
+
+    std::atomic<int> warps{0};
+
+private:
+    const std::shared_ptr<PointerSystem> system_;
+};
+
 // The tap's rules on the real pointer: what a corner double tap and a held
 // slide do on an X11 desktop.
 class EventTapOnX11Test : public X11PointerTest {
@@ -201,7 +227,8 @@ protected:
         X11PointerTest::SetUp();
         if (IsSkipped())
             return;
-        PointerSystem::install(system);
+        counting = std::make_shared<CountingPointerSystem>(system);
+        PointerSystem::install(counting);
         DispatchQueue::setMain(main);
         window = XCreateSimpleWindow(server, root, 0, 0, 200, 200, 0, 0, 0);
         XSelectInput(server, window, ButtonPressMask | StructureNotifyMask);
@@ -229,6 +256,7 @@ protected:
     }
 
     ScopedLogCapture logs;
+    std::shared_ptr<CountingPointerSystem> counting;
     std::shared_ptr<ManualQueue> main = std::make_shared<ManualQueue>();
     PointerFreeze freeze;
     std::unique_ptr<EventTap> eventTap;
@@ -261,6 +289,50 @@ TEST_F(EventTapOnX11Test, HeldPointerIsPinnedToItsAnchorUntilTheHoldEnds) {
     XTestFakeMotionEvent(server, -1, 150, 120, CurrentTime);
     XSync(server, False);
     EXPECT_EQ(system->location(), (PointerPoint{150, 120}));
+}
+
+TEST_F(EventTapOnX11Test, ServerHoldsThePointerOnItsAnchorWithoutWarps) {
+    freeze.begin({100, 100});
+    main->runUntilIdle();
+    ASSERT_TRUE(eventually([&] { return !pointerIsFree(); }));
+    const int warpsBefore = counting->warps.load();
+
+    // A finger sliding on the pad moves the pointer many times over.
+    for (int i = 0; i < 50; ++i)
+        XTestFakeRelativeMotionEvent(server, 3, 2, CurrentTime);
+    XTestFakeMotionEvent(server, -1, 150, 120, CurrentTime);
+    XSync(server, False);
+    // Right away, not once the tap got round to answering: the grab confines it.
+    EXPECT_EQ(system->location(), (PointerPoint{100, 100}));
+
+    freeze.end();
+    main->runUntilIdle();
+    ASSERT_TRUE(eventually([&] { return pointerIsFree(); }));
+    EXPECT_EQ(counting->warps.load(), warpsBefore) << "no move was answered with a warp";
+    XTestFakeMotionEvent(server, -1, 150, 120, CurrentTime);
+    XSync(server, False);
+    EXPECT_EQ(system->location(), (PointerPoint{150, 120}));
+}
+
+TEST_F(EventTapOnX11Test, ConfinementLostToAnotherClientsGrabIsTakenUpAgain) {
+    freeze.begin({100, 100});
+    main->runUntilIdle();
+    ASSERT_TRUE(eventually([&] { return !pointerIsFree(); }));
+
+    // A refused grab without confinement (a menu trying to open) unconfines ours.
+    EXPECT_EQ(XGrabPointer(server, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                           None, CurrentTime),
+              AlreadyGrabbed);
+    XTestFakeRelativeMotionEvent(server, 10, 10, CurrentTime);
+    XSync(server, False);
+    EXPECT_TRUE(eventually([&] { return system->location() == PointerPoint{100, 100}; }));
+    EXPECT_TRUE(eventually([&] {
+        XTestFakeRelativeMotionEvent(server, 3, 2, CurrentTime);
+        XSync(server, False);
+        return system->location() == PointerPoint{100, 100};
+    })) << "confined again";
+    freeze.end();
+    main->runUntilIdle();
 }
 
 } // namespace
