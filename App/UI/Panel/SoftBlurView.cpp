@@ -2,6 +2,7 @@
 
 #include "App/UI/ArtLayer.h"
 #include "App/UI/GaussianBlur.h"
+#include "Platform/Appearance/AppearanceSource.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -57,6 +58,10 @@ SoftBlurView::SoftBlurView(const QRect& frame, QWidget* parent) : QWidget(parent
     setGeometry(frame);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Told of changes by the source there is now; asked for the appearance
+    // afresh at every strip.
+    appearance_ = AppearanceSource::shared();
+    appearanceChanged_ = appearance_->onChange([this] { stripLater(); });
 }
 
 std::unique_ptr<BackdropLayer> SoftBlurView::makeLayerTree() {
@@ -73,7 +78,7 @@ std::unique_ptr<BackdropLayer> SoftBlurView::makeLayerTree() {
 }
 
 bool SoftBlurView::isDark() const {
-    return palette().color(QPalette::Window).lightness() < 128;
+    return AppearanceSource::now().dark;
 }
 
 void SoftBlurView::strip() {
@@ -111,8 +116,13 @@ void SoftBlurView::stripLater() {
 }
 
 int SoftBlurView::coreRadius(qreal height) {
-    const double a = std::floor((height - 1) * 0.5);
-    return static_cast<int>(std::clamp(a - reach, double(smallestCore), double(largestCore)));
+    const double core = std::floor((height - 1) * 0.5) - reach;
+    // Written so that a height that is not a number gives the smallest mask.
+    if (!(core > smallestCore))
+        return smallestCore;
+    if (core > largestCore)
+        return largestCore;
+    return static_cast<int>(core);
 }
 
 double SoftBlurView::profile(int pixel, int coreRadius) {
@@ -188,8 +198,12 @@ void SoftBlurView::drawThroughMask(QPainter& painter) const {
     const qreal sourceMiddle = ratio;
     const qreal sources[3][2] = {
         {0, sourceEdge}, {sourceEdge, sourceMiddle}, {sourceEdge + sourceMiddle, sourceEdge}};
-    const qreal targetsX[3][2] = {{0, edge}, {edge, w - 2 * edge}, {w - edge, edge}};
-    const qreal targetsY[3][2] = {{0, edge}, {edge, h - 2 * edge}, {h - edge, edge}};
+    // In a view smaller than the mask the caps shrink to meet in the middle,
+    // rather than overlapping and fading twice.
+    const qreal capX = std::min(edge, w / 2);
+    const qreal capY = std::min(edge, h / 2);
+    const qreal targetsX[3][2] = {{0, capX}, {capX, w - 2 * capX}, {w - capX, capX}};
+    const qreal targetsY[3][2] = {{0, capY}, {capY, h - 2 * capY}, {h - capY, capY}};
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
@@ -232,7 +246,8 @@ void SoftBlurView::showEvent(QShowEvent* event) {
 
 void SoftBlurView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::ApplicationPaletteChange)
         stripLater();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/UI/Panel/BackdropLayer.h"
+#include "Kit/Published.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,12 +13,15 @@
 
 namespace lumaret {
 
+class AppearanceSource;
+
 // The soft, wide blur behind the panel: a backdrop (blurred and saturated), a
 // light or dark wash over it, all faded out at the edges through a mask so the
 // blur has no visible border. Nothing blurs the desktop behind a window here,
 // so the backdrop shows what its layer holds (nothing, in the panel) and the
 // wash carries the look. Its layers are retuned by `strip()` after every event
-// that could rebuild them. Main thread only.
+// that could rebuild them. Dark or light follows the appearance source. Main
+// thread only.
 class SoftBlurView final : public QWidget {
 public:
     // The width, in points, of the band around the panel over which the blur fades out.
@@ -77,6 +81,10 @@ private:
 
     std::unique_ptr<BackdropLayer> layer_;
     QImage mask_;
+    // The appearance source the view listens to, kept alive as long as the
+    // subscription (declared after it, so it ends first).
+    std::shared_ptr<AppearanceSource> appearance_;
+    Subscription appearanceChanged_;
 };
 
 } // namespace lumaret

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/ControlCenterGlass.h"
 #include "App/UI/Panel/GlassKnob.h"
 #include "App/UI/Panel/SoftBlurView.h"
+#include "Platform/Appearance/FakeAppearanceSource.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -53,6 +54,9 @@ TEST(SoftBlurMask, HeightsWithOneCoreRadiusShareOneImage) {
     EXPECT_EQ(a.cacheKey(), b.cacheKey());
     EXPECT_EQ(SoftBlurView::mask(10).cacheKey(), a.cacheKey());
     EXPECT_NE(SoftBlurView::mask(400).cacheKey(), a.cacheKey());
+    EXPECT_EQ(SoftBlurView::coreRadius(std::nan("")), 20);
+    EXPECT_EQ(SoftBlurView::coreRadius(-5), 20);
+    EXPECT_EQ(SoftBlurView::coreRadius(1e300), 60);
 }
 
 TEST(SoftBlurMask, AlphaFadesTowardLeftRightAndBottomOnly) {
@@ -94,23 +98,17 @@ TEST(GlassTuning, NoSystemGlassSoTheKnobsFallBack) {
     EXPECT_EQ(fallback(GlassKnob::washAlpha), 0.1);
 }
 
-QPalette paletteFor(bool dark) {
-    QPalette palette;
-    palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
-    return palette;
-}
-
 class SoftBlurViewStrip : public ::testing::Test {
 protected:
     void SetUp() override {
         view = std::make_unique<SoftBlurView>(QRect(0, 0, 600, 500));
-        view->setPalette(paletteFor(false));
         QCoreApplication::processEvents();
     }
     BackdropLayer& named(const char* name) {
         return *view->layer()->find(QString::fromLatin1(name));
     }
 
+    AppearanceOverride appearance;
     std::unique_ptr<SoftBlurView> view;
 };
 
@@ -171,7 +169,7 @@ TEST_F(SoftBlurViewStrip, AppearanceChangeRetintsOnTheNextPass) {
     view->strip();
     EXPECT_EQ(named("fill").backgroundColor->red(), 255);
 
-    view->setPalette(paletteFor(true));
+    appearance.set({.dark = true});
     EXPECT_EQ(named("fill").backgroundColor->red(), 255);
     QCoreApplication::processEvents();
     EXPECT_EQ(*named("fill").backgroundColor, QColor::fromRgbF(0, 0, 0, 0.1f));
@@ -179,7 +177,8 @@ TEST_F(SoftBlurViewStrip, AppearanceChangeRetintsOnTheNextPass) {
 
 TEST_F(SoftBlurViewStrip, APendingStripOutlivesNoView) {
     view->setLayer(SoftBlurView::makeLayerTree());
-    view->setPalette(paletteFor(true));
+    appearance.set({.dark = true});
+    view->setPalette(QPalette(Qt::black));
     view.reset();
     QCoreApplication::processEvents();
     SUCCEED();
@@ -224,6 +223,25 @@ TEST_F(SoftBlurViewStrip, WashIsDrawnThroughTheMask) {
         // A light wash is white.
         EXPECT_EQ(qRed(image.pixel(int(300 * ratio), int(250 * ratio))), full);
     }
+}
+
+// Smaller than its mask: the mask's caps shrink to meet, each side fades once.
+TEST_F(SoftBlurViewStrip, ViewSmallerThanItsMaskFadesEachSideOnce) {
+    view->setGeometry(0, 0, 300, 300);
+    view->setLayer(SoftBlurView::makeLayerTree());
+    view->wash = 1;
+    view->strip();
+    view->setMaskImage(SoftBlurView::mask(300));
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view->paint(painter);
+    painter.end();
+    EXPECT_GE(qAlpha(image.pixel(150, 0)), 235);
+    EXPECT_NEAR(qAlpha(image.pixel(0, 0)), 25, 3);
+    EXPECT_NEAR(qAlpha(image.pixel(299, 0)), 25, 3);
+    EXPECT_NEAR(qAlpha(image.pixel(150, 299)), 25, 3);
+    EXPECT_LT(qAlpha(image.pixel(150, 200)), 255);
 }
 
 TEST_F(SoftBlurViewStrip, BackdropIsBlurredByItsRadius) {
