@@ -11,8 +11,16 @@ ReplayTimeline::ReplayTimeline(const std::vector<ReplayFrame>& frames) : frames_
 }
 
 void ReplayTimeline::skipTo(double elapsed) {
+    std::optional<std::size_t> lastSkipped;
     while (next_ < indices_.size() && frame(next_).time < elapsed)
-        ++next_;
+        lastSkipped = next_++;
+    // Fingers that were already resting when the device stopped are still
+    // there when it starts again, as on a pad opened with fingers down: the
+    // device reports them at once and keeps repeating them.
+    if (lastSkipped && next_ < indices_.size()) {
+        last_ = ContactFrame{0, frame(*lastSkipped).records};
+        lastSentAt_ = elapsed - heartbeatInterval;
+    }
 }
 
 ReplayTimeline::Step ReplayTimeline::step(double elapsed, double timestamp) {

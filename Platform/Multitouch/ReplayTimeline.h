@@ -30,7 +30,8 @@ public:
     explicit ReplayTimeline(const std::vector<ReplayFrame>& frames);
 
     // Passes over the frames due before `elapsed`: they happened while the
-    // device was stopped, and nobody was there to hear them.
+    // device was stopped, and nobody was there to hear them. Contacts still
+    // down at `elapsed` are reported again at once, as heartbeats.
     void skipTo(double elapsed);
     // What is due at `elapsed`; a frame carries `timestamp`.
     Step step(double elapsed, double timestamp);

@@ -93,5 +93,22 @@ TEST(ReplayTimeline, AResumedDevicePlaysOnlyItsOwnFramesStillToCome) {
     EXPECT_FALSE(timeline.step(1.0, 8.0).frame);
 }
 
+TEST(ReplayTimeline, AResumedDeviceReportsTheFingersStillResting) {
+    // A finger lands at 0 and lifts at 1.0; the device resumes at 0.5.
+    const std::vector<ReplayFrame> frames{frameAt(0.0, {{3, stateTouching, 0.5f, 0.5f}}),
+                                          frameAt(1.0, {})};
+    ReplayTimeline timeline(frames);
+    timeline.skipTo(0.5);
+    auto step = timeline.step(0.5, 9.0);
+    ASSERT_TRUE(step.frame);
+    ASSERT_EQ(step.frame->records.size(), 1u);
+    EXPECT_EQ(step.frame->records[0].state, stateTouching);
+    EXPECT_DOUBLE_EQ(step.frame->timestamp, 9.0);
+    // A device resumed after its last frame stays silent.
+    ReplayTimeline ended(frames);
+    ended.skipTo(2.0);
+    EXPECT_FALSE(ended.step(2.0, 9.0).frame);
+}
+
 } // namespace
 } // namespace lumaret::multitouch
