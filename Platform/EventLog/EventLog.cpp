@@ -62,6 +62,11 @@ namespace {
 struct SharedLog {
     std::mutex mutex;
     bool initialised = false;
+    // LUMARET_EVENT_LOG names a file that could not be opened yet: try again
+    // at every call, so the log (and the permission it stands for) can appear
+    // later, for instance once its folder exists.
+    bool retry = false;
+    std::string lastFailure;
     std::shared_ptr<EventLog> log;
 };
 // Never destroyed: threads still finishing their work at exit may append.
@@ -77,15 +82,21 @@ std::shared_ptr<EventLog> EventLog::shared() {
     std::shared_ptr<EventLog> log;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.initialised) {
+        if (!s.initialised || s.retry) {
             s.initialised = true;
+            s.retry = false;
             const char* path = std::getenv("LUMARET_EVENT_LOG");
             if (path != nullptr && *path != '\0') {
                 auto opened = std::make_shared<EventLog>(path);
-                if (opened->isOpen())
+                if (opened->isOpen()) {
                     s.log = std::move(opened);
-                else
-                    failure = opened->failure();
+                } else {
+                    s.retry = true;
+                    // Said once, not at every try.
+                    if (opened->failure() != s.lastFailure)
+                        failure = opened->failure();
+                    s.lastFailure = opened->failure();
+                }
             }
         }
         log = s.log;
@@ -100,6 +111,7 @@ void EventLog::setShared(std::shared_ptr<EventLog> log) {
     SharedLog& s = sharedLog();
     std::lock_guard lock(s.mutex);
     s.initialised = true;
+    s.retry = false;
     s.log = std::move(log);
 }
 
@@ -107,6 +119,8 @@ void EventLog::resetShared() {
     SharedLog& s = sharedLog();
     std::lock_guard lock(s.mutex);
     s.initialised = false;
+    s.retry = false;
+    s.lastFailure.clear();
     s.log.reset();
 }
 

@@ -89,5 +89,23 @@ TEST(EventLog, ALogThatCannotBeOpenedIsReportedOnce) {
     EXPECT_EQ(messages[0], "event log is off: not a regular file");
 }
 
+TEST(EventLog, ALogWhoseFolderAppearsLaterOpensThen) {
+    TemporaryFolder folder;
+    const fs::path later = folder.path() / "later";
+    ScopedEnvironment variable("LUMARET_EVENT_LOG", (later / "events.jsonl").string());
+    ScopedLogCapture capture;
+    EventLog::resetShared();
+    struct Reset {
+        ~Reset() { EventLog::setShared(nullptr); }
+    } reset;
+    EXPECT_EQ(EventLog::shared(), nullptr);
+    EXPECT_EQ(EventLog::shared(), nullptr);
+    EXPECT_EQ(capture.messages().size(), 1u) << "the failure is said once";
+    fs::create_directory(later);
+    const auto log = EventLog::shared();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(EventLog::shared(), log);
+}
+
 } // namespace
 } // namespace lumaret
