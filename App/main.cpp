@@ -6,6 +6,7 @@
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
 #include "App/TerminationWatch.h"
+#include "App/UI/Settings/AppIconArt.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
+    // The desktop entry and icon the build installs; every window shows the icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumaret"));
+    QApplication::setWindowIcon(AppIconArt::icon());
     // A tray utility: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
