@@ -10,7 +10,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,6 +27,12 @@ constexpr int grabRetryMs = 10;
 constexpr long longestWaitMs = 60'000;
 
 constexpr long grabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// A confined grab hears no moves: the server holds the pointer, and a finger
+// on the pad would otherwise wake us for every move it makes, for nothing.
+constexpr long confinedGrabEvents = ButtonPressMask | ButtonReleaseMask;
+// How often a confined grab makes sure that the pointer is still where it was
+// put: the server forgets a confinement when another client asks for a grab.
+constexpr auto confinementCheck = std::chrono::milliseconds(100);
 
 // XWarpPointer and window positions take 16-bit coordinates on the wire.
 int wireCoordinate(double value) {
@@ -133,6 +141,7 @@ void X11PointerTap::run() {
             waitForActivity(waitTimeout(interest));
         drainWakes();
         deliverEvents();
+        checkConfinement();
     }
     setGrabbed(TapInterest{});
     if (feedListener_ != 0)
@@ -192,7 +201,8 @@ void X11PointerTap::setGrabbed(const TapInterest& interest) {
     confinementLost_ = false;
     // Grabbing again while we hold the grab only changes its confinement.
     const bool confine = spot && placeConfineWindow(*spot);
-    int status = XGrabPointer(display, link_->root(), False, grabEvents, GrabModeAsync,
+    int status = XGrabPointer(display, link_->root(), False,
+                              confine ? confinedGrabEvents : grabEvents, GrabModeAsync,
                               GrabModeAsync, confine ? confineWindow_ : None, None, CurrentTime);
     if (status == GrabNotViewable && confine) {
         // The window cannot confine: hold the pointer by warps instead. (A grab
@@ -208,6 +218,7 @@ void X11PointerTap::setGrabbed(const TapInterest& interest) {
     if (status == GrabSuccess) {
         grabbed_ = true;
         confinedAt_ = spot;
+        nextConfinementCheck_ = std::chrono::steady_clock::now() + confinementCheck;
     } else if (!grabbed_) {
         hideConfineWindow();
         confinedAt_.reset();
@@ -250,7 +261,35 @@ int X11PointerTap::waitTimeout(const TapInterest& interest) const {
     }
     if (interest.intercept && !grabbed_ && (timeout < 0 || timeout > grabRetryMs))
         timeout = grabRetryMs;
+    if (grabbed_ && confinedAt_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                              nextConfinementCheck_ - std::chrono::steady_clock::now())
+                              .count();
+        const long check = std::max<long>(left, 0);
+        if (timeout < 0 || timeout > check)
+            timeout = check;
+    }
     return static_cast<int>(timeout);
+}
+
+void X11PointerTap::checkConfinement() {
+    if (!grabbed_ || !confinedAt_ || link_->isLost())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextConfinementCheck_)
+        return;
+    nextConfinementCheck_ = now + confinementCheck;
+    const auto query = link_->queryPointer();
+    if (!query || !query->onThisScreen ||
+        (query->x == confinedAt_->x && query->y == confinedAt_->y))
+        return;
+    // Let loose: confine again at the next turn of the loop, and tell the owner
+    // where the pointer went, as a move it would have heard of.
+    confinementLost_ = true;
+    if (enabled_.load() && handlers_.callback)
+        handlers_.callback(
+            PointerEventType::mouseMoved,
+            PointerPoint{static_cast<double>(query->x), static_cast<double>(query->y)});
 }
 
 void X11PointerTap::waitForActivity(int timeoutMs) {

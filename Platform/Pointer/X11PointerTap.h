@@ -3,6 +3,7 @@
 #include "Platform/Pointer/PointerTap.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,8 +24,10 @@ class X11Link;
 // A grab that is to hold the pointer still is confined to a one-pixel window of
 // ours at that point: the server keeps the pointer there by itself, instead of
 // the tap answering every move with a warp (which the server answers with a
-// move of its own). While its loop runs, the tap also keeps the keyboard's
-// modifier state current in X11ModifierFeed from XKB state events.
+// move of its own). Such a grab does not even hear the moves; a few times a
+// second it looks whether the pointer is still in place, as the server drops
+// a confinement when another client asks for a grab. While its loop runs, the tap also keeps the
+// keyboard's modifier state current in X11ModifierFeed from XKB state events.
 class X11PointerTap final : public PointerTap {
 public:
     // Connects to `display`; nullptr when no server answers.
@@ -57,6 +60,7 @@ private:
     bool placeConfineWindow(Spot spot);
     void hideConfineWindow();
     void startModifierFeed();
+    void checkConfinement();
     int waitTimeout(const TapInterest& interest) const;
     void waitForActivity(int timeoutMs);
     void deliverEvents();
@@ -71,6 +75,7 @@ private:
     bool grabbed_ = false;
     std::optional<Spot> confinedAt_; // the grab's confinement, when it has one
     bool confinementLost_ = false;   // the pointer was seen off it
+    std::chrono::steady_clock::time_point nextConfinementCheck_;
     unsigned long confineWindow_ = 0;
     bool confineMapped_ = false;
     int xkbEventBase_ = -1; // -1: the server has no XKB
