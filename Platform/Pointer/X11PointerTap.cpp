@@ -198,6 +198,9 @@ void X11PointerTap::setGrabbed(const TapInterest& interest) {
         spot = Spot{wireCoordinate(interest.confineTo->x), wireCoordinate(interest.confineTo->y)};
     if (grabbed_ && confinedAt_ == spot && !confinementLost_)
         return;
+    // A point the server would not confine to is held by warps, not tried again.
+    if (grabbed_ && !confinedAt_ && spot && spot == unconfinableAt_)
+        return;
     confinementLost_ = false;
     // Grabbing again while we hold the grab only changes its confinement.
     const bool confine = spot && placeConfineWindow(*spot);
@@ -210,6 +213,7 @@ void X11PointerTap::setGrabbed(const TapInterest& interest) {
         hideConfineWindow();
         status = XGrabPointer(display, link_->root(), False, grabEvents, GrabModeAsync,
                               GrabModeAsync, None, None, CurrentTime);
+        unconfinableAt_ = spot;
         spot.reset();
     } else if (!confine) {
         hideConfineWindow();

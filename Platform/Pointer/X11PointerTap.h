@@ -73,8 +73,9 @@ private:
     std::atomic<bool> stopped_{false};
     // The running thread's own.
     bool grabbed_ = false;
-    std::optional<Spot> confinedAt_; // the grab's confinement, when it has one
-    bool confinementLost_ = false;   // the pointer was seen off it
+    std::optional<Spot> confinedAt_;     // the grab's confinement, when it has one
+    bool confinementLost_ = false;       // the pointer was seen off it
+    std::optional<Spot> unconfinableAt_; // where the server refused to confine
     std::chrono::steady_clock::time_point nextConfinementCheck_;
     unsigned long confineWindow_ = 0;
     bool confineMapped_ = false;

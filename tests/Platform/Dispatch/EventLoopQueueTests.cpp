@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -78,6 +79,27 @@ TEST(EventLoopQueue, RunDueRunsDueItemsInOrderAndLeavesTheRest) {
     EXPECT_EQ(queue.runDue(), 5u);
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(queue.runDue(), 0u);
+}
+
+TEST(EventLoopQueue, ReusedEntriesKeepTheOrderAndLetGoOfWhatTheyRan) {
+    EventLoopQueue queue;
+    std::vector<int> ran;
+    // Run items leave their entries for reuse; the next posts take them, out of
+    // order of posting, and must still run by due time, then posting order.
+    for (int i = 0; i < 40; ++i)
+        queue.async([&, i] { ran.push_back(i); });
+    EXPECT_EQ(queue.runDue(), 40u);
+    ran.clear();
+
+    auto held = std::make_shared<int>(0);
+    queue.asyncAfter(3600, [&, held] { ran.push_back(99); });
+    for (int i = 0; i < 3; ++i)
+        queue.async([&, i, held] { ran.push_back(i); });
+    EXPECT_EQ(held.use_count(), 5);
+    EXPECT_EQ(queue.runDue(), 3u);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    // The run items' captures are gone, not parked in the kept entries.
+    EXPECT_EQ(held.use_count(), 2);
 }
 
 TEST(EventLoopQueue, WorkPostedWhileDrainingWaitsForTheNextDrainAndWakesTheLoop) {
