@@ -45,6 +45,10 @@ PortalAppearanceSource::PortalAppearanceSource(QDBusConnection connection, QObje
         QCoreApplication::instance()->installEventFilter(this);
     if (!connection_.isConnected())
         return;
+    // The slot's argument types are found by name, and Qt registers the
+    // variant type only on first use: without this the connection fails in a
+    // process that has not used it yet.
+    qRegisterMetaType<QDBusVariant>();
     connection_.connect(service, path, interface, "SettingChanged", this,
                         SLOT(settingChanged(QString, QString, QDBusVariant)));
     // A portal that starts (or restarts) later is read then; one that goes

@@ -1,0 +1,189 @@
+#include "FakeSettingsPortal.h"
+
+#include "App/UI/Settings/Palette.h"
+#include "Platform/Appearance/PortalAppearanceSource.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QPalette>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+
+namespace lumaret {
+namespace {
+
+using testing::FakeSettingsPortal;
+
+// A private session bus of the test's own, stopped at the end.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        QProcess process;
+        process.start(daemon, {"--session", "--fork", "--print-address=1", "--print-pid=1"});
+        if (!process.waitForFinished(10'000) || process.exitCode() != 0)
+            return;
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2)
+            return;
+        address_ = lines.at(0).trimmed();
+        pid_ = lines.at(1).trimmed().toInt();
+    }
+    ~PrivateSessionBus() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGTERM);
+    }
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    static bool installed() {
+        return !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+    }
+    bool isRunning() const { return pid_ > 0 && !address_.isEmpty(); }
+    const QString& address() const { return address_; }
+
+private:
+    QString address_;
+    qint64 pid_ = 0;
+};
+
+// Runs the event loop until `done` holds or five seconds pass: the bus answers
+// on its own time.
+bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5'000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+QVariantMap appearance(uint scheme, uint contrast) {
+    return {{"color-scheme", QVariant::fromValue(scheme)},
+            {"contrast", QVariant::fromValue(contrast)}};
+}
+
+class PortalAppearanceSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateSessionBus::installed())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->isRunning());
+        QApplication::setPalette(lightPalette());
+    }
+    void TearDown() override {
+        source.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("appearance"));
+        if (portal)
+            portal->stop();
+        portal.reset();
+        bus.reset();
+    }
+
+    void servePortal(testing::SettingsGroups groups) {
+        portal = std::make_unique<FakeSettingsPortal>(std::move(groups));
+        ASSERT_TRUE(portal->serve(bus->address()));
+    }
+    void startSource() {
+        source = std::make_unique<PortalAppearanceSource>(
+            QDBusConnection::connectToBus(bus->address(), QStringLiteral("appearance")));
+        changeSubscription = source->onChange([this] { ++changes; });
+    }
+
+    static QPalette lightPalette() {
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        return palette;
+    }
+    static QPalette darkPalette() {
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        return palette;
+    }
+
+    std::unique_ptr<PrivateSessionBus> bus;
+    std::unique_ptr<FakeSettingsPortal> portal;
+    std::unique_ptr<PortalAppearanceSource> source;
+    Subscription changeSubscription;
+    int changes = 0;
+};
+
+TEST_F(PortalAppearanceSourceTest, DarkSchemeFromThePortalResolvesTheDarkColours) {
+    servePortal({{"org.freedesktop.appearance", appearance(1, 1)},
+                 {"org.gnome.desktop.interface", {{"enable-animations", false}}}});
+    startSource();
+    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    const Appearance now = source->current();
+    EXPECT_TRUE(now.dark);
+    EXPECT_TRUE(now.increasedContrast);
+    EXPECT_TRUE(now.reduceMotion);
+    EXPECT_FALSE(now.reduceTransparency);
+    EXPECT_EQ(Palette::labelPrimary.resolve(now), (ColorValue{0xFFFFFF, 1}));
+    EXPECT_GE(changes, 1);
+}
+
+TEST_F(PortalAppearanceSourceTest, SettingChangedSwitchesTheColoursWithoutARestart) {
+    servePortal({{"org.freedesktop.appearance", appearance(2, 0)}});
+    startSource();
+    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    EXPECT_EQ(Palette::labelPrimary.resolve(source->current()), (ColorValue{0x111111, 1}));
+
+    const int before = changes;
+    portal->change("org.freedesktop.appearance", "color-scheme", QVariant::fromValue(1u));
+    ASSERT_TRUE(waitFor([&] { return source->current().dark; }));
+    EXPECT_EQ(Palette::labelPrimary.resolve(source->current()), (ColorValue{0xF2F2F2, 1}));
+    EXPECT_EQ(changes, before + 1);
+
+    portal->change("org.gnome.desktop.interface", "enable-animations", false);
+    ASSERT_TRUE(waitFor([&] { return source->current().reduceMotion; }));
+    // Keys it does not follow change nothing.
+    portal->change("org.freedesktop.appearance", "accent-color", QVariant::fromValue(3u));
+    portal->change("org.freedesktop.appearance", "contrast", QVariant::fromValue(1u));
+    ASSERT_TRUE(waitFor([&] { return source->current().increasedContrast; }));
+    EXPECT_EQ(changes, before + 3);
+    EXPECT_EQ(portal->readCount, 1);
+}
+
+TEST_F(PortalAppearanceSourceTest, WithoutAPortalThePaletteDecidesAndIsFollowed) {
+    startSource();
+    EXPECT_FALSE(source->current().dark);
+    QApplication::setPalette(darkPalette());
+    ASSERT_TRUE(waitFor([&] { return changes > 0; }));
+    EXPECT_TRUE(source->current().dark);
+    EXPECT_EQ(Palette::separator.resolve(source->current()), (ColorValue{0x2C2C2C, 1}));
+    EXPECT_FALSE(source->hasPortal());
+    QApplication::setPalette(lightPalette());
+}
+
+TEST_F(PortalAppearanceSourceTest, NoPreferenceLeavesItToThePalette) {
+    QApplication::setPalette(darkPalette());
+    servePortal({{"org.freedesktop.appearance", appearance(0, 0)}});
+    startSource();
+    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    EXPECT_TRUE(source->current().dark);
+    QApplication::setPalette(lightPalette());
+    EXPECT_FALSE(source->current().dark);
+}
+
+TEST_F(PortalAppearanceSourceTest, APortalThatStartsLaterIsRead) {
+    startSource();
+    EXPECT_FALSE(source->current().dark);
+    servePortal({{"org.freedesktop.appearance", appearance(1, 0)}});
+    ASSERT_TRUE(waitFor([&] { return source->current().dark; }));
+    EXPECT_GE(changes, 1);
+}
+
+} // namespace
+} // namespace lumaret
