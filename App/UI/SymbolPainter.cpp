@@ -173,8 +173,7 @@ QPainterPath lightMax(qreal w) {
 
 QPainterPath speakerBody() {
     return polyline(
-        {{0.08, 0.38}, {0.24, 0.38}, {0.46, 0.18}, {0.46, 0.82}, {0.24, 0.62}, {0.08, 0.62}},
-        true);
+        {{0.08, 0.38}, {0.24, 0.38}, {0.46, 0.18}, {0.46, 0.82}, {0.24, 0.62}, {0.08, 0.62}}, true);
 }
 
 QPainterPath speakerWaves(int count, qreal w) {
@@ -271,9 +270,8 @@ QPainterPath rectangleStack(qreal w) {
     return outline(roundedRect(QRectF(0.1, 0.38, 0.8, 0.48), 0.08), w).united(outline(back, w));
 }
 
-const std::array<QRectF, 3> groupWindows{QRectF(0.06, 0.18, 0.38, 0.3),
-                                         QRectF(0.56, 0.18, 0.38, 0.3),
-                                         QRectF(0.2, 0.58, 0.6, 0.26)};
+const std::array<QRectF, 3> groupWindows{
+    QRectF(0.06, 0.18, 0.38, 0.3), QRectF(0.56, 0.18, 0.38, 0.3), QRectF(0.2, 0.58, 0.6, 0.26)};
 
 QPainterPath rectangle3Group(qreal w) {
     QPainterPath group;
@@ -463,8 +461,8 @@ QPainterPath keyboard(qreal w) {
     QPainterPath keys;
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 5; ++column)
-            keys.addPath(roundedRect(
-                QRectF(0.16 + column * 0.145, 0.34 + row * 0.13, 0.09, 0.08), 0.02));
+            keys.addPath(
+                roundedRect(QRectF(0.16 + column * 0.145, 0.34 + row * 0.13, 0.09, 0.08), 0.02));
     return united({outline(roundedRect(QRectF(0.06, 0.22, 0.88, 0.56), 0.08), w), keys,
                    outline(line({0.32, 0.66}, {0.68, 0.66}), w)});
 }
@@ -520,8 +518,8 @@ QPainterPath hare(qreal w) {
     layBack.translate(-0.7 * grid, -0.42 * grid);
     const QPainterPath ears = layBack.map(ellipse(QRectF(0.62, 0.08, 0.1, 0.36)))
                                   .united(layBack.map(ellipse(QRectF(0.72, 0.12, 0.09, 0.32))));
-    const QPainterPath body = ellipse(QRectF(0.12, 0.46, 0.6, 0.3))
-                                  .united(circle({0.74, 0.5}, 0.12));
+    const QPainterPath body =
+        ellipse(QRectF(0.12, 0.46, 0.6, 0.3)).united(circle({0.74, 0.5}, 0.12));
     QPainterPath legs;
     legs.addPath(line({0.62, 0.72}, {0.74, 0.84}));
     legs.addPath(line({0.24, 0.72}, {0.14, 0.84}));
@@ -542,13 +540,22 @@ const std::vector<Symbol>& table() {
         {"sun.max.fill", &sunMaxFill},
         {"sun.max", &sunMax},
         {"hand.raised.fill", &handRaisedFill},
-        {"speaker.slash", [](qreal w) { return slashed(speaker(w), w); }},
-        {"speaker.slash.fill", [](qreal w) { return slashed(speakerFill(w), w); }},
+        {"speaker.slash",
+         [](qreal w) {
+             return slashed(speaker(w), w);
+         }},
+        {"speaker.slash.fill",
+         [](qreal w) {
+             return slashed(speakerFill(w), w);
+         }},
         {"speaker.wave.2", &speakerWave2, QRectF(0, 0, 1.04, 1)},
         {"speaker.wave.2.fill", &speakerWave2Fill, QRectF(0, 0, 1.04, 1)},
         {"light.min", &lightMin},
         {"light.max", &lightMax},
-        {"square.stack.3d.up.slash", [](qreal w) { return slashed(squareStack(w), w); }},
+        {"square.stack.3d.up.slash",
+         [](qreal w) {
+             return slashed(squareStack(w), w);
+         }},
         {"square.stack.3d.up", &squareStack},
         {"square.stack.3d.up.fill", &squareStackFill},
         {"exclamationmark.circle", &exclamationCircle},

@@ -84,8 +84,8 @@ bool PortalAppearanceSource::paletteIsDark() {
 }
 
 bool PortalAppearanceSource::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange &&
-        !dark_)
+    if (watched == QCoreApplication::instance() &&
+        event->type() == QEvent::ApplicationPaletteChange && !dark_)
         notifyChanged();
     return QObject::eventFilter(watched, event);
 }

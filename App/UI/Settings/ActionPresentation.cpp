@@ -59,8 +59,7 @@ CornerTexts texts(CornerAction action) {
         return {"Show desktop", "menubar.dock.rectangle", "menubar.dock.rectangle",
                 "Moves windows aside, and back."};
     case CornerAction::screenshot:
-        return {"Screenshot", "camera.viewfinder", "camera.viewfinder",
-                "The screenshot toolbar."};
+        return {"Screenshot", "camera.viewfinder", "camera.viewfinder", "The screenshot toolbar."};
     case CornerAction::lockScreen:
         return {"Lock screen", "lock", "lock.fill", "Locks your Mac at once."};
     case CornerAction::shortcut:
@@ -82,9 +81,9 @@ std::string_view PadActionTraits<SlideAction>::detail(SlideAction action) {
     return texts(action).detail;
 }
 std::vector<std::vector<SlideAction>> PadActionTraits<SlideAction>::menuSections() {
-    return {{SlideAction::volume, SlideAction::brightness, SlideAction::keyboard,
-             SlideAction::tracks},
-            {SlideAction::none}};
+    return {
+        {SlideAction::volume, SlideAction::brightness, SlideAction::keyboard, SlideAction::tracks},
+        {SlideAction::none}};
 }
 
 std::string_view PadActionTraits<CornerAction>::uiTitle(CornerAction action) {
@@ -106,9 +105,9 @@ std::vector<std::vector<CornerAction>> PadActionTraits<CornerAction>::menuSectio
             {CornerAction::none}};
 }
 std::vector<CornerAction> PadActionTraits<CornerAction>::menuOrder() {
-    return {CornerAction::mute,        CornerAction::playPause,  CornerAction::missionControl,
-            CornerAction::appExpose,   CornerAction::showDesktop, CornerAction::screenshot,
-            CornerAction::lockScreen,  CornerAction::shortcut};
+    return {CornerAction::mute,       CornerAction::playPause,   CornerAction::missionControl,
+            CornerAction::appExpose,  CornerAction::showDesktop, CornerAction::screenshot,
+            CornerAction::lockScreen, CornerAction::shortcut};
 }
 
 } // namespace lumaret

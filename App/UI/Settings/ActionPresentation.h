@@ -24,19 +24,16 @@ namespace lumaret {
 template <class A> struct PadActionTraits;
 
 template <class A>
-concept PadAction =
-    std::equality_comparable<A> &&
-    requires(const A& action) {
-        { std::hash<A>{}(action) } -> std::convertible_to<std::size_t>;
-        { PadActionTraits<A>::allCases() } -> std::ranges::range;
-        { PadActionTraits<A>::uiTitle(action) } -> std::convertible_to<std::string_view>;
-        { PadActionTraits<A>::symbol(action) } -> std::convertible_to<std::string_view>;
-        { PadActionTraits<A>::detail(action) } -> std::convertible_to<std::string_view>;
-        { PadActionTraits<A>::menuSections() } -> std::ranges::range;
-    } &&
-    std::same_as<std::ranges::range_value_t<
-                     std::ranges::range_value_t<decltype(PadActionTraits<A>::menuSections())>>,
-                 A>;
+concept PadAction = std::equality_comparable<A> && requires(const A& action) {
+    { std::hash<A>{}(action) } -> std::convertible_to<std::size_t>;
+    { PadActionTraits<A>::allCases() } -> std::ranges::range;
+    { PadActionTraits<A>::uiTitle(action) } -> std::convertible_to<std::string_view>;
+    { PadActionTraits<A>::symbol(action) } -> std::convertible_to<std::string_view>;
+    { PadActionTraits<A>::detail(action) } -> std::convertible_to<std::string_view>;
+    { PadActionTraits<A>::menuSections() } -> std::ranges::range;
+} && std::same_as<std::ranges::range_value_t<
+                      std::ranges::range_value_t<decltype(PadActionTraits<A>::menuSections())>>,
+                  A>;
 
 template <> struct PadActionTraits<SlideAction> {
     static constexpr const auto& allCases() { return lumaret::allCases<SlideAction>(); }

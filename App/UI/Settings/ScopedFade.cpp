@@ -17,17 +17,19 @@ void ScopedFade::setOpacity(double opacity, const FadeAnimation& animation) {
             step_(controller_.shown());
         return;
     }
-    const int frames = std::max(1, static_cast<int>(std::ceil(animation.duration * framesPerSecond)));
+    const int frames =
+        std::max(1, static_cast<int>(std::ceil(animation.duration * framesPerSecond)));
     // Every frame is posted now at its time from the start, so frames do not
     // drift and the last one lands exactly at the end.
     const auto queue = DispatchQueue::mainShared();
     for (int i = 1; i <= frames; ++i) {
         const double elapsed = i == frames ? animation.duration : i / framesPerSecond;
-        queue->asyncAfter(elapsed, [weak = std::weak_ptr<State>(state_), this, generation, elapsed] {
-            const auto state = weak.lock();
-            if (state && state->generation == generation)
-                frame(generation, elapsed);
-        });
+        queue->asyncAfter(elapsed,
+                          [weak = std::weak_ptr<State>(state_), this, generation, elapsed] {
+                              const auto state = weak.lock();
+                              if (state && state->generation == generation)
+                                  frame(generation, elapsed);
+                          });
     }
 }
 

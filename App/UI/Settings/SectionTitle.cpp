@@ -75,7 +75,8 @@ QString SectionTitle::shownText() const {
 
 QSize SectionTitle::sizeHint() const {
     const QFontMetricsF metrics(titleFont(glass()));
-    return {leadingPadding + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), titleHeight};
+    return {leadingPadding + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+            titleHeight};
 }
 
 QSize SectionTitle::minimumSizeHint() const {

@@ -50,15 +50,15 @@ TEST(ActionPresentation, EveryCornerActionHasItsTitleSymbolsAndDetail) {
          "Music, podcasts and video."},
         {CornerAction::missionControl, "Mission Control", "rectangle.3.group",
          "rectangle.3.group.fill", "Every open window and Space."},
-        {CornerAction::appExpose, "App windows", "rectangle.on.rectangle",
-         "rectangle.on.rectangle", "The windows of the app in front."},
+        {CornerAction::appExpose, "App windows", "rectangle.on.rectangle", "rectangle.on.rectangle",
+         "The windows of the app in front."},
         {CornerAction::showDesktop, "Show desktop", "menubar.dock.rectangle",
          "menubar.dock.rectangle", "Moves windows aside, and back."},
         {CornerAction::screenshot, "Screenshot", "camera.viewfinder", "camera.viewfinder",
          "The screenshot toolbar."},
         {CornerAction::lockScreen, "Lock screen", "lock", "lock.fill", "Locks your Mac at once."},
-        {CornerAction::shortcut, "Run a shortcut", "square.stack.3d.up",
-         "square.stack.3d.up.fill", "One of your Shortcuts, by name."},
+        {CornerAction::shortcut, "Run a shortcut", "square.stack.3d.up", "square.stack.3d.up.fill",
+         "One of your Shortcuts, by name."},
     };
     ASSERT_EQ(std::size(table), allCases<CornerAction>().size());
     for (const Row& row : table) {
@@ -71,9 +71,8 @@ TEST(ActionPresentation, EveryCornerActionHasItsTitleSymbolsAndDetail) {
 
 TEST(ActionPresentation, SlideMenuPutsKeyboardBeforeTracksAndLeavesOutTheAppActions) {
     using enum SlideAction;
-    EXPECT_EQ(menuSections<SlideAction>(),
-              (std::vector<std::vector<SlideAction>>{{volume, brightness, keyboard, tracks},
-                                                     {none}}));
+    EXPECT_EQ(menuSections<SlideAction>(), (std::vector<std::vector<SlideAction>>{
+                                               {volume, brightness, keyboard, tracks}, {none}}));
     for (const SlideAction action : allCases<SlideAction>()) {
         bool inMenu = false;
         for (const auto& section : menuSections<SlideAction>())
@@ -85,11 +84,11 @@ TEST(ActionPresentation, SlideMenuPutsKeyboardBeforeTracksAndLeavesOutTheAppActi
 TEST(ActionPresentation, CornerMenuHoldsEveryCaseOnceWithNoneLast) {
     using enum CornerAction;
     const auto sections = menuSections<CornerAction>();
-    EXPECT_EQ(sections, (std::vector<std::vector<CornerAction>>{
-                            {mute, playPause},
-                            {missionControl, appExpose, showDesktop},
-                            {screenshot, lockScreen, shortcut},
-                            {none}}));
+    EXPECT_EQ(sections,
+              (std::vector<std::vector<CornerAction>>{{mute, playPause},
+                                                      {missionControl, appExpose, showDesktop},
+                                                      {screenshot, lockScreen, shortcut},
+                                                      {none}}));
     std::multiset<CornerAction> seen;
     for (const auto& section : sections)
         seen.insert(section.begin(), section.end());

@@ -68,7 +68,9 @@ protected:
 
     std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
     std::vector<double> steps;
-    ScopedFade fade{[this](double value) { steps.push_back(value); }};
+    ScopedFade fade{[this](double value) {
+        steps.push_back(value);
+    }};
 };
 
 TEST_F(ScopedFadeTest, FirstShowTakesItsOpacityWithoutAnimating) {
@@ -139,7 +141,8 @@ TEST(Modifiers, InksFillsAndLinesComeFromThePalette) {
                   Palette::labelPrimary.resolve(appearance));
         EXPECT_EQ(panelInk(PanelInk::Level::secondary).color().resolve(appearance),
                   Palette::labelSecondary.resolve(appearance));
-        EXPECT_EQ(HoverFill{true}.color().resolve(appearance), Palette::rowHover.resolve(appearance));
+        EXPECT_EQ(HoverFill{true}.color().resolve(appearance),
+                  Palette::rowHover.resolve(appearance));
         EXPECT_EQ(HoverFill{false}.color().resolve(appearance).alpha, 0);
         EXPECT_EQ(GlassLine{}.color().resolve(appearance), Palette::separator.resolve(appearance));
     }

@@ -24,7 +24,10 @@ template <class Value> struct Row {
     std::optional<std::array<Value, 4>> reduced = std::nullopt;
 };
 
-#define FIELD(name) #name, [](const PadPalette& p) { return p.name; }
+#define FIELD(name)                                                                                \
+#name, [](const PadPalette& p) {                                                               \
+        return p.name;                                                                             \
+    }
 
 const Row<ColorValue> colourRows[] = {
     {FIELD(porthole), {{{0xF0F0F0, 1}, {0xF0F0F0, 1}, {0x232323, 1}, {0x232323, 1}}}},
@@ -54,8 +57,7 @@ const Row<ColorValue> colourRows[] = {
     {FIELD(sheen), {{{0xFFFFFF, 0.7}, {0xFFFFFF, 0.7}, {0xFFFFFF, 0.55}, {0xFFFFFF, 0.55}}}},
     {FIELD(ring), {{{0x6B6B6B, 1}, {0x111111, 1}, {0xFFFFFF, 0.85}, {0xFFFFFF, 1}}}},
     {FIELD(ringHover), {{{0x111111, 0.3}, {0x111111, 0.3}, {0xFFFFFF, 0.35}, {0xFFFFFF, 0.35}}}},
-    {FIELD(ringInactive),
-     {{{0x111111, 0.3}, {0x111111, 0.3}, {0xFFFFFF, 0.35}, {0xFFFFFF, 0.35}}}},
+    {FIELD(ringInactive), {{{0x111111, 0.3}, {0x111111, 0.3}, {0xFFFFFF, 0.35}, {0xFFFFFF, 0.35}}}},
     {FIELD(padLabel), {{{0x111111, 1}, {0x111111, 1}, {0xF2F2F2, 1}, {0xF2F2F2, 1}}}},
     {FIELD(padLabelOff), {{{0x6B6B6B, 1}, {0x6B6B6B, 1}, {0xC8C8C8, 1}, {0xC8C8C8, 1}}}},
     {FIELD(puckFill), {{{0xFFFFFF, 1}, {0xFFFFFF, 1}, {0x2A2A2C, 1}, {0x2A2A2C, 1}}}},
@@ -113,8 +115,8 @@ TEST(PadPalette, EveryFieldForEveryCombinationOfTheThreeFlags) {
                 const ColorValue expected =
                     reduce && row.reduced ? (*row.reduced)[column] : row.values[column];
                 const ColorValue actual = row.field(p);
-                EXPECT_EQ(actual.hex, expected.hex) << row.name << " column " << column
-                                                    << " reduce " << reduce;
+                EXPECT_EQ(actual.hex, expected.hex)
+                    << row.name << " column " << column << " reduce " << reduce;
                 EXPECT_DOUBLE_EQ(actual.alpha, expected.alpha)
                     << row.name << " column " << column << " reduce " << reduce;
             }
