@@ -31,7 +31,8 @@ void AreaDrawing::paint(QPainter& painter) {
 
     prepareFrame(frame_, size, pixelScale);
 
-    QPainter p(&frame_);
+    QPainter p;
+    beginPicture(p, frame_);
     p.setRenderHint(QPainter::Antialiasing);
 
     const PadBody body{pal, px, !glass_, !inputs_.card};

@@ -170,7 +170,8 @@ void PadDrawing::paint(QPainter& painter) {
 
     prepareFrame(frame_, size, pixelScale);
 
-    QPainter picture(&frame_);
+    QPainter picture;
+    beginPicture(picture, frame_);
     picture.setRenderHint(QPainter::Antialiasing);
     paintLayers(picture, pixelScale, px, pal, t);
     Porthole::finish(picture, pal, px, glass_);

@@ -68,6 +68,14 @@ double devicePixelsPerUnit(const QPainter& painter) {
     return scale > 0 ? scale : 1;
 }
 
+void beginPicture(QPainter& painter, QImage& image) {
+    painter.begin(&image);
+    const double wanted = image.devicePixelRatio();
+    const double applied = devicePixelsPerUnit(painter);
+    if (std::abs(applied - wanted) > 1e-9)
+        painter.scale(wanted / applied, wanted / applied);
+}
+
 void prepareFrame(QImage& frame, QSizeF size, double pixelScale) {
     const QSize pixels(static_cast<int>(std::ceil(size.width() * pixelScale)),
                        static_cast<int>(std::ceil(size.height() * pixelScale)));

@@ -31,6 +31,12 @@ struct PaletteFlags {
     bool operator==(const PaletteFlags&) const = default;
 };
 
+// Starts `painter` on `image` in picture points, the image's pixel ratio being
+// the device pixels per point. QPainter takes a ratio under 1 as 1, which would
+// leave a picture shrunk below its points (the flat picture at ratio 1) drawn
+// at full size and cut off; the scale it leaves out is set on the painter.
+void beginPicture(QPainter& painter, QImage& image);
+
 // One layer of a trackpad drawing kept as an image: painted again only when its
 // key (what the drawing depends on, and the device pixels per point) changes.
 // The image covers the layer's bounds only, aligned to device pixels.
@@ -50,7 +56,8 @@ public:
         image_ = QImage(device.size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(pixelScale);
         image_.fill(Qt::transparent);
-        QPainter painter(&image_);
+        QPainter painter;
+        beginPicture(painter, image_);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-origin_);
         paint(painter);
