@@ -84,6 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (*self)
             (*self)->showSettings();
     });
+    PanelController::shared().setMainMenu(mainMenu_.get());
 
     // 4. The panel's hooks.
     PanelActions::askAccessibility = [self = self_] {
@@ -177,6 +178,9 @@ void AppDelegate::statusItemClicked() {
         panel.close(true);
         return;
     }
+    // The click that just took the activation away (and so closed the panel).
+    if (panel.dismissedJustNow())
+        return;
     EdgeController::shared().refreshAbilities();
     panel.show(std::nullopt);
 }

@@ -1,41 +1,87 @@
 #include "App/UI/OnboardingWindowController.h"
 
-#include "App/Accessibility.h"
+#include "App/UI/OnboardingModel.h"
+#include "App/UI/OnboardingView.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace lumaret {
 
-OnboardingWindowController::OnboardingWindowController(bool previewAsking)
-    : previewAsking_(previewAsking) {
-    auto* window = new QWidget(nullptr, Qt::Window);
+OnboardingWindowController::OnboardingWindowController(bool)
+    : model_(std::make_unique<OnboardingModel>()) {
+    model_->setAllowed(model_->isTrusted());
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
+                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Welcome to Lumaret"));
-    window->setFixedSize(480, 420);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window);
-    auto* text = new QLabel(
-        QStringLiteral("Lumaret presses keys for you: the volume, brightness and media keys. "
-                       "To do that it needs permission to create a virtual keyboard."));
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto* open = new QPushButton(QStringLiteral("How to Allow Access"));
-    QObject::connect(open, &QPushButton::clicked, window, [] { Accessibility::openSettings(); });
-    layout->addWidget(open);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new OnboardingView(*model_, window);
+    layout->addWidget(view_);
     window_ = window;
+    window->installEventFilter(this);
+
+    // The window's own keys: no dialog is underneath to supply them.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, view_,
+                &OnboardingView::pressDefault);
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, view_,
+            &OnboardingView::pressCancel);
+    connect(view_, &OnboardingView::contentChanged, this, &OnboardingWindowController::fitWindow);
+
+    model_->close = [weak = QPointer<QWidget>(window)] {
+        if (weak)
+            weak->close();
+    };
+    fitWindow();
 }
 
 OnboardingWindowController::~OnboardingWindowController() {
+    if (window_)
+        window_->removeEventFilter(this);
     delete window_.data();
+}
+
+void OnboardingWindowController::fitWindow() {
+    if (window_)
+        window_->setFixedSize(OnboardingView::width, view_->fittingHeight());
 }
 
 void OnboardingWindowController::show() {
     ++shows_;
+    model_->setAllowed(model_->isTrusted());
+    model_->startWatching();
     if (!window_)
         return;
+    if (!window_->isVisible()) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            QRect frame(QPoint(), window_->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void OnboardingWindowController::windowWillClose() {
+    model_->stopWatching();
+}
+
+bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace lumaret

@@ -1,27 +1,48 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace lumaret {
 
-// The welcome window that leads a new user to the permission to post events.
-// A plain window for now: its page comes with the panel.
-class OnboardingWindowController final {
+class OnboardingModel;
+class OnboardingView;
+
+// The welcome window that leads a new user to the permission to post events:
+// a titled window, 480 px wide, that checks the permission every second while
+// it is open and turns to "Lumaret is ready" as soon as it is there. The
+// application makes one on first need and keeps it. Main thread only.
+class OnboardingWindowController final : public QObject {
+    Q_OBJECT
 public:
+    // `previewAsking` is false at every call and changes nothing.
     explicit OnboardingWindowController(bool previewAsking);
-    ~OnboardingWindowController();
+    ~OnboardingWindowController() override;
     OnboardingWindowController(const OnboardingWindowController&) = delete;
     OnboardingWindowController& operator=(const OnboardingWindowController&) = delete;
 
+    // Refreshes the state, (re)starts the poll and brings the window to the
+    // front, centred when it was not on screen.
     void show();
 
     QWidget* window() const { return window_.data(); }
+    OnboardingModel& model() const { return *model_; }
+    OnboardingView* view() const { return view_; }
     int showCount() const { return shows_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    bool previewAsking_;
+    void fitWindow();
+    void windowWillClose();
+
+    std::unique_ptr<OnboardingModel> model_;
     QPointer<QWidget> window_;
+    OnboardingView* view_ = nullptr;
     int shows_ = 0;
 };
 

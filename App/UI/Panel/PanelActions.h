@@ -1,16 +1,29 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace lumaret {
 
-// The two ways the panel reaches the application; they do nothing until the
-// application sets them at launch.
+// What the panel's views ask of the rest of the application: two hooks that
+// the application fills in at launch (both do nothing until then), and the
+// confirmation of a destructive change, asked in an alert over the open
+// panel. Main thread only.
 struct PanelActions {
+    PanelActions() = delete;
+
+    // The "Allow" button of the permission strip.
     static inline std::function<void()> askAccessibility = [] {
     };
+    // The "Check for Updates…" row.
     static inline std::function<void()> checkForUpdates = [] {
     };
+
+    // A warning alert with `button` (the default, drawn as destructive) and
+    // "Cancel", run through the panel controller's modal run so the panel
+    // stays open. True only when the user chose `button`.
+    static bool confirm(const QString& title, const QString& message, const QString& button);
 };
 
 } // namespace lumaret

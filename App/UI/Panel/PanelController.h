@@ -1,41 +1,148 @@
 #pragma once
 
 #include "App/UI/Panel/PanelPage.h"
+#include "App/UI/Panel/PanelPlacement.h"
 
+#include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QMenuBar;
 
 namespace lumaret {
 
-// The owner of the settings panel. The panel's pages come later; until then
-// the controller only keeps the open state that the tray icon toggles.
-// Main thread only.
-class PanelController final {
+class LumaretPanel;
+class PanelNav;
+class PanelRoot;
+class Preferences;
+
+// The owner of the one settings panel: it opens the panel under the tray icon
+// (or at the top right of the screen under the pointer where the tray gives
+// no place), keeps it as tall as the page on show and no taller than the
+// screen allows, and closes it when the application loses activation, on Esc
+// from the main page and on Ctrl+W, never while one of its alerts runs. A
+// click on the tray icon that arrives just after a loss of activation closed
+// the panel does not open it again. The window and the navigation model live
+// as long as the process; the pages only while the panel is open. Main
+// thread only.
+class PanelController final : public QObject {
+    Q_OBJECT
 public:
+    // A placement within this long after an animated navigation holds back a shrink...
+    static constexpr double slideSettle = 0.5;
+    // ...for this long, until the slide is over.
+    static constexpr double shrinkDelay = 0.32;
+    // A tray click this soon after a loss of activation closed the panel is the
+    // same click: it does not reopen it.
+    static constexpr double reopenGuard = 0.4;
+    // The pointer this close to the panel or the tray icon is in their area.
+    static constexpr int ownAreaMargin = 2;
+    static constexpr double initialContentHeight = 480;
+    static constexpr int initialHostHeight = 600;
+
     static PanelController& shared();
 
-    // Opens the panel (nothing: the page on show, or the main page when it was closed).
-    void show(std::optional<PanelPage> page);
-    // Closes the panel when it is open; `restoreFront` gives the focus back.
-    void close(bool restoreFront);
+    PanelController();
+    ~PanelController() override;
+    PanelController(const PanelController&) = delete;
+    PanelController& operator=(const PanelController&) = delete;
 
-    // The panel window; nullptr until it exists.
-    QWidget* panel() const { return panel_.data(); }
-    bool isOpen() const { return open_; }
-    PanelPage page() const { return page_; }
-    int showCount() const { return shows_; }
-
-    // The tray icon, to place the panel by; set once at launch.
+    // The tray icon, to place the panel under; set once at launch.
     QPointer<QSystemTrayIcon> statusButton;
 
+    // Opens the panel, or brings it forward when it is open. A page given
+    // becomes the page on show; without one an open panel keeps its page and
+    // a closed one opens on the main page.
+    void show(std::optional<PanelPage> page);
+    // Closes the panel when it is open. There is no earlier application to
+    // hand the focus back to here: the window manager gives it back.
+    void close(bool restoreFront);
+    // Runs `body` (an alert's or a dialog's own modal loop) with every rule
+    // that closes the panel switched off, and returns its result.
+    template <class Body> auto runModal(Body&& body) -> decltype(body());
+    // The panel root's height report.
+    void fit(double height);
+    // The main menu's commands become actions of the panel window, so their
+    // keys work while it has the focus.
+    void setMainMenu(QMenuBar* menu);
+
+    PanelNav& nav() { return *nav_; }
+    // The window; null until the first show.
+    LumaretPanel* panel() const;
+    PanelRoot* root() const;
+    bool isVisible() const;
+    // Visible, or open while hidden during a modal run.
+    bool isOpen() const;
+    int modalDepth() const { return modalDepth_; }
+    double contentHeight() const { return contentHeight_; }
+    // A loss of activation closed the panel a moment ago (see reopenGuard).
+    bool dismissedJustNow() const;
+    // Whether the screen point lies on the panel or on the tray icon.
+    bool isOwnArea(QPoint point) const;
+    // The decision of the key monitor for a key typed into the panel; true when handled.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Seconds from the last show to the window's first paint after it.
+    std::optional<double> lastShowToPaint() const { return showToPaint_; }
+
+    // What the controller asks of its surroundings; tests replace them.
+    // The preferences handed to the pages (Preferences::shared() when null).
+    Preferences* preferences = nullptr;
+    // The tray icon's place; nothing when the tray gives none.
+    std::function<std::optional<QRectF>()> trayGeometry;
+    // The screen to place on, from the anchor and the pointer.
+    std::function<std::optional<PanelPlacement::Screen>(std::optional<QRectF>, QPoint)> screenFor;
+    std::function<QPoint()> pointer;
+    std::function<Qt::ApplicationState()> applicationState;
+    // Seconds on a monotonic clock.
+    std::function<double()> clock;
+    // The pages of the root made at the first show; the application's by default.
+    std::function<QWidget*(PanelPage, Preferences&, PanelNav&)> pageMaker;
+
+    // The application's activation changed.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QPointer<QWidget> panel_;
-    bool open_ = false;
-    PanelPage page_ = PanelPage::main;
-    int shows_ = 0;
+    LumaretPanel* makePanel();
+    void place();
+    void setPanelFrame(const QRect& rect);
+    void watchForDismissal();
+    void stopWatching();
+    void didClose(bool restoreFront);
+    void beginModal();
+    void endModal();
+    bool responds(const char* slot) const;
+
+    std::unique_ptr<PanelNav> nav_;
+    std::unique_ptr<LumaretPanel> panel_;
+    PanelRoot* root_ = nullptr;
+    QPointer<QMenuBar> mainMenu_;
+    bool watching_ = false;
+    int modalDepth_ = 0;
+    double contentHeight_ = initialContentHeight;
+    bool placePending_ = false;
+    long resizeGeneration_ = 0;
+    double dismissedAt_;
+    double shownAt_ = 0;
+    std::optional<double> showToPaint_;
+    // Queued work holds this weakly, so it finds the controller gone.
+    std::shared_ptr<PanelController*> self_;
 };
+
+template <class Body> auto PanelController::runModal(Body&& body) -> decltype(body()) {
+    beginModal();
+    struct End {
+        PanelController* controller;
+        ~End() { controller->endModal(); }
+    } end{this};
+    return body();
+}
 
 } // namespace lumaret

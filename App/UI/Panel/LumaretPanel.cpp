@@ -1,0 +1,70 @@
+#include "App/UI/Panel/LumaretPanel.h"
+
+#include "App/UI/Settings/DynamicColor.h"
+#include "App/UI/Settings/PanelEnvironment.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace lumaret {
+
+namespace {
+
+// Opaque, so the panel reads the same with and without a compositor.
+constexpr DynamicColor background = DynamicColor::dynamic(0xECECEC, 1, 0x2A2A2A, 1,
+                                                          ColorValue{0xF4F4F4, 1},
+                                                          ColorValue{0x1E1E1E, 1});
+constexpr DynamicColor rim = DynamicColor::dynamic(0x000000, 0.16, 0xFFFFFF, 0.16,
+                                                   ColorValue{0x000000, 0.5},
+                                                   ColorValue{0xFFFFFF, 0.5});
+
+} // namespace
+
+LumaretPanel::LumaretPanel()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("Lumaret"));
+    setAccessibleName(QStringLiteral("Lumaret"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void LumaretPanel::setContent(QWidget* content) {
+    content_ = content;
+    content_->setParent(this);
+    placeContent();
+}
+
+void LumaretPanel::setContentHeight(int height) {
+    if (height == contentHeight_)
+        return;
+    contentHeight_ = height;
+    placeContent();
+}
+
+void LumaretPanel::placeContent() {
+    if (content_ != nullptr)
+        content_->setGeometry(0, 0, width(), std::max(contentHeight_, height()));
+}
+
+void LumaretPanel::resizeEvent(QResizeEvent*) {
+    placeContent();
+}
+
+void LumaretPanel::paintEvent(QPaintEvent*) {
+    const Appearance appearance = PanelEnvironment::appearance();
+    QPainter painter(this);
+    const QRectF whole(rect());
+    painter.fillRect(whole, background.resolve(appearance).toQColor());
+    painter.setPen(QPen(rim.resolve(appearance).toQColor(), rimWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(whole.adjusted(rimWidth / 2, rimWidth / 2, -rimWidth / 2, -rimWidth / 2));
+    if (paintPending_) {
+        paintPending_ = false;
+        if (onPaint)
+            onPaint();
+    }
+}
+
+} // namespace lumaret

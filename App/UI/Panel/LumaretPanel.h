@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace lumaret {
+
+// The settings panel's window: frameless, a tool window that stays on top and
+// never shows in the task bar, holding the page stack. Its content (the panel
+// root) may be taller than the window, which clips it: the window follows
+// the page's height, the content the room on the screen. Main thread only.
+class LumaretPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double rimWidth = 1;
+
+    LumaretPanel();
+
+    // Run by Esc (the controller's key monitor decides when).
+    std::function<void()> onCancel;
+    // Run once by the next paint after expectPaint().
+    std::function<void()> onPaint;
+    void expectPaint() { paintPending_ = true; }
+
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    // The content's height; at least the window's.
+    void setContentHeight(int height);
+    int contentHeight() const { return contentHeight_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeContent();
+
+    QWidget* content_ = nullptr;
+    int contentHeight_ = 600;
+    bool paintPending_ = false;
+};
+
+} // namespace lumaret

@@ -1,0 +1,90 @@
+#include "App/UI/Panel/Pages/AboutPage.h"
+
+#include "App/UI/Panel/Pages/PageParts.h"
+#include "App/UI/Panel/Pages/PageRules.h"
+#include "App/UI/Panel/PanelView/TextStyles.h"
+#include "App/UI/Panel/PanelView/WrappedText.h"
+#include "App/UI/Settings/AccessibilityHidden.h"
+#include "App/UI/Settings/AppIconArt.h"
+#include "App/UI/Settings/ElidedLabel.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace lumaret {
+
+namespace {
+
+std::function<void(const QString&)>& opener() {
+    static std::function<void(const QString&)> open;
+    return open;
+}
+
+ElidedLabel* line(const QString& text, int pixelSize, PanelInk::Level ink) {
+    auto* label = new ElidedLabel(text);
+    label->setFont(TextStyles::font(pixelSize));
+    label->setInk(panelInk(ink));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+void AboutPage::setOpener(std::function<void(const QString&)> open) {
+    opener() = std::move(open);
+}
+
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
+    auto* island = new IslandBox(panelIsland(24, true));
+    auto* layout = new QVBoxLayout(island);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(0);
+
+    auto* icon = new AppIconArt(72);
+    AccessibilityHidden::install(icon);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    auto* name = line(QStringLiteral("Lumaret"), TextStyles::title2, PanelInk::Level::primary);
+    name->setFont(TextStyles::font(TextStyles::title2, QFont::Medium));
+    layout->addWidget(name);
+    layout->addSpacing(4);
+    auto* tagline = new WrappedText(QStringLiteral("The edges of your trackpad, as controls."),
+                                    TextStyles::font(TextStyles::body),
+                                    panelInk(PanelInk::Level::secondary));
+    layout->addWidget(tagline, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    version_ = line(QStringLiteral("Version ") + QString::fromStdString(AboutInfo::version()),
+                    TextStyles::subheadline, PanelInk::Level::secondary);
+    layout->addWidget(version_);
+
+    if (const auto path = AboutInfo::noticesPath()) {
+        layout->addSpacing(20);
+        notices_ = new QPushButton(QStringLiteral("Third-party notices"));
+        notices_->setFlat(true);
+        notices_->setCursor(Qt::PointingHandCursor);
+        notices_->setFont(TextStyles::font(TextStyles::subheadline - 1));
+        const QString file = QString::fromStdString(*path);
+        connect(notices_, &QPushButton::clicked, this, [file] {
+            if (opener())
+                opener()(file);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        });
+        layout->addWidget(notices_, 0, Qt::AlignHCenter);
+    }
+    if (const auto rights = AboutInfo::rights()) {
+        layout->addSpacing(4);
+        rights_ = line(QString::fromStdString(*rights), TextStyles::subheadline - 1,
+                       PanelInk::Level::secondary);
+        layout->addWidget(rights_);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(island);
+    outer->addStretch(1);
+}
+
+} // namespace lumaret

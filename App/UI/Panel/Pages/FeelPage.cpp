@@ -1,0 +1,199 @@
+#include "App/UI/Panel/Pages/FeelPage.h"
+
+#include "App/Preferences.h"
+#include "App/UI/Panel/Pages/PageParts.h"
+#include "App/UI/Panel/Pages/PageRules.h"
+#include "App/UI/Panel/Pages/PanelHint.h"
+#include "App/UI/Panel/Pages/PanelRow.h"
+#include "App/UI/Panel/Pages/PanelSwitch.h"
+#include "App/UI/Panel/Pages/StackedRow.h"
+#include "App/UI/Panel/PanelView/TextStyles.h"
+#include "App/UI/Settings/AccessibilityHidden.h"
+#include "App/UI/Settings/ElidedLabel.h"
+#include "App/UI/Settings/InsetSection.h"
+#include "App/UI/Settings/MiniDeck.h"
+
+#include <QButtonGroup>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace lumaret {
+
+namespace {
+
+SymbolImage* speedSymbol(const char* name) {
+    return new SymbolImage(name, {24, 16}, 13, panelInk(PanelInk::Level::secondary).color());
+}
+
+ElidedLabel* endLabel(const QString& text) {
+    auto* label = new ElidedLabel(text);
+    label->setFont(TextStyles::font(TextStyles::subheadline));
+    label->setInk(panelInk(PanelInk::Level::secondary));
+    AccessibilityHidden::install(label);
+    return label;
+}
+
+QWidget* section(QWidget* row) {
+    return new InsetSection(std::nullopt, row);
+}
+
+QString widthTitle(EdgeWidth width) {
+    switch (width) {
+    case EdgeWidth::narrow: return QStringLiteral("Narrow");
+    case EdgeWidth::medium: return QStringLiteral("Medium");
+    case EdgeWidth::wide: return QStringLiteral("Wide");
+    }
+    return {};
+}
+
+} // namespace
+
+FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs_(prefs) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    // Slide speed: the slider's ends are the speed range's own bounds.
+    auto* speedControl = new QWidget;
+    auto* speedRow = new QHBoxLayout(speedControl);
+    speedRow->setContentsMargins(0, 0, 0, 0);
+    speedRow->setSpacing(8);
+    speedRow->addWidget(speedSymbol("tortoise"));
+    speed_ = new QSlider(Qt::Horizontal);
+    speed_->setRange(0, FeelPageRules::speedSteps);
+    speed_->setAccessibleName(QStringLiteral("Slide speed"));
+    connect(speed_, &QSlider::valueChanged, this, [this](int position) {
+        LumaretSettings settings = prefs_.settings();
+        settings.slideSpeed = FeelPageRules::speedForPosition(position);
+        prefs_.setSettings(std::move(settings));
+    });
+    speedRow->addWidget(speed_, 1);
+    speedRow->addWidget(speedSymbol("hare"));
+    layout->addWidget(section(new StackedRow(QStringLiteral("Slide speed"),
+                                             QStringLiteral("How much one slide changes the level."),
+                                             true, speedControl)));
+
+    layout->addWidget(new PanelHint(std::string("option"),
+                                    QStringLiteral("Hold Option while sliding for small steps."),
+                                    false));
+
+    // Edge width: a segmented picker over the preview card.
+    auto* widthControl = new QWidget;
+    auto* widthColumn = new QVBoxLayout(widthControl);
+    widthColumn->setContentsMargins(0, 0, 0, 0);
+    widthColumn->setSpacing(10);
+    auto* picker = new QWidget;
+    picker->setAccessibleName(QStringLiteral("Edge width"));
+    picker->setFixedSize(228, 24);
+    auto* segments = new QHBoxLayout(picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    auto* group = new QButtonGroup(picker);
+    group->setExclusive(true);
+    for (const EdgeWidth width : allCases<EdgeWidth>()) {
+        auto* segment = new QPushButton(widthTitle(width));
+        segment->setCheckable(true);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(segment);
+        segments->addWidget(segment);
+        segments_[width] = segment;
+        connect(segment, &QPushButton::clicked, this, [this, width] {
+            LumaretSettings settings = prefs_.settings();
+            settings.edgeWidth = width;
+            prefs_.setSettings(std::move(settings));
+        });
+    }
+    widthColumn->addWidget(picker, 0, Qt::AlignHCenter);
+    deck_ = new MiniDeck(prefs_.settings().edgeWidth, prefs_.settings().layout);
+    widthColumn->addWidget(deck_, 0, Qt::AlignHCenter);
+    layout->addSpacing(4);
+    layout->addWidget(section(new StackedRow(
+        QStringLiteral("Edge width"),
+        QStringLiteral("Wider edges are easier to hit. Narrower ones leave more room for the "
+                       "pointer."),
+        true, widthControl)));
+
+    // Haptics.
+    auto* rows = new QWidget;
+    auto* rowLayout = new QVBoxLayout(rows);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    haptics_ = new PanelSwitch(QStringLiteral("Haptic feedback"));
+    connect(haptics_, &QAbstractButton::toggled, this, [this](bool on) {
+        LumaretSettings settings = prefs_.settings();
+        settings.haptics = on;
+        prefs_.setSettings(std::move(settings));
+    });
+    rowLayout->addWidget(new PanelRow(QStringLiteral("Haptic feedback"),
+                                      QStringLiteral("A tick in the trackpad as the level changes."),
+                                      false, haptics_));
+    strengthControl_ = new QWidget;
+    auto* strengthRow = new QHBoxLayout(strengthControl_);
+    strengthRow->setContentsMargins(0, 0, 0, 0);
+    strengthRow->setSpacing(6);
+    strengthRow->addWidget(endLabel(QStringLiteral("Light")));
+    strength_ = new QSlider(Qt::Horizontal);
+    strength_->setRange(0, int(allCases<HapticStrength>().size()) - 1);
+    strength_->setSingleStep(1);
+    strength_->setPageStep(1);
+    strength_->setFixedWidth(110);
+    strength_->setAccessibleName(QStringLiteral("Haptic strength"));
+    connect(strength_, &QSlider::valueChanged, this,
+            [this](int value) { FeelPageRules::setStrengthIndex(prefs_, value); });
+    strengthRow->addWidget(strength_);
+    strengthRow->addWidget(endLabel(QStringLiteral("Strong")));
+    strengthRow->addStretch(1);
+    strengthControl_->setGraphicsEffect(new QGraphicsOpacityEffect);
+    rowLayout->addWidget(new StackedRow(QStringLiteral("Strength"), std::nullopt, false,
+                                        strengthControl_));
+    hold_ = new PanelSwitch(QStringLiteral("Keep the pointer still"));
+    connect(hold_, &QAbstractButton::toggled, this, [this](bool on) {
+        LumaretSettings settings = prefs_.settings();
+        settings.holdPointer = on;
+        prefs_.setSettings(std::move(settings));
+    });
+    rowLayout->addWidget(new PanelRow(QStringLiteral("Keep the pointer still"),
+                                      QStringLiteral("The pointer stays put while you slide."),
+                                      true, hold_));
+    layout->addSpacing(4);
+    layout->addWidget(section(rows));
+    layout->addStretch(1);
+
+    settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
+    sync();
+}
+
+FeelPage::~FeelPage() = default;
+
+void FeelPage::sync() {
+    const LumaretSettings& settings = prefs_.settings();
+    const QSignalBlocker speedBlock(speed_);
+    speed_->setValue(FeelPageRules::positionForSpeed(settings.slideSpeed));
+    for (const auto& [width, segment] : segments_) {
+        const QSignalBlocker block(segment);
+        segment->setChecked(width == settings.edgeWidth);
+    }
+    deck_->setWidth(settings.edgeWidth);
+    deck_->setActionLayout(settings.layout);
+    {
+        const QSignalBlocker block(haptics_);
+        haptics_->setOn(settings.haptics);
+    }
+    {
+        const QSignalBlocker block(strength_);
+        strength_->setValue(int(FeelPageRules::strengthIndex(settings)));
+    }
+    const std::string_view strengthTitle = title(settings.hapticStrength);
+    strength_->setAccessibleDescription(
+        QString::fromUtf8(strengthTitle.data(), qsizetype(strengthTitle.size())));
+    strengthControl_->setEnabled(settings.haptics);
+    static_cast<QGraphicsOpacityEffect*>(strengthControl_->graphicsEffect())
+        ->setOpacity(settings.haptics ? 1.0 : 0.45);
+    const QSignalBlocker holdBlock(hold_);
+    hold_->setOn(settings.holdPointer);
+}
+
+} // namespace lumaret

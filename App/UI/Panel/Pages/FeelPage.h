@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Kit/Published.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QAbstractButton;
+class QSlider;
+
+namespace lumaret {
+
+class MiniDeck;
+class PanelSwitch;
+class Preferences;
+enum class EdgeWidth;
+
+// How a slide feels: the slide speed, the width of the edge bands with a
+// preview of the pad, the haptic tick and its strength (a new strength plays
+// one tick at once), and whether the pointer is held still. Every control
+// writes its field into a copy of the settings and assigns it back. Main
+// thread only.
+class FeelPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FeelPage(Preferences& prefs, QWidget* parent = nullptr);
+    ~FeelPage() override;
+
+    QSlider* speedSlider() const { return speed_; }
+    QAbstractButton* widthSegment(EdgeWidth width) const { return segments_.at(width); }
+    MiniDeck* preview() const { return deck_; }
+    PanelSwitch* hapticsSwitch() const { return haptics_; }
+    QSlider* strengthSlider() const { return strength_; }
+    QWidget* strengthControl() const { return strengthControl_; }
+    PanelSwitch* holdSwitch() const { return hold_; }
+
+private:
+    void sync();
+
+    Preferences& prefs_;
+    QSlider* speed_ = nullptr;
+    std::map<EdgeWidth, QAbstractButton*> segments_;
+    MiniDeck* deck_ = nullptr;
+    PanelSwitch* haptics_ = nullptr;
+    QSlider* strength_ = nullptr;
+    QWidget* strengthControl_ = nullptr;
+    PanelSwitch* hold_ = nullptr;
+    Subscription settingsSubscription_;
+};
+
+} // namespace lumaret

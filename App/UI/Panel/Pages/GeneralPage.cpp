@@ -1,0 +1,166 @@
+#include "App/UI/Panel/Pages/GeneralPage.h"
+
+#include "App/Accessibility.h"
+#include "App/Preferences.h"
+#include "App/UI/Panel/Pages/PageParts.h"
+#include "App/UI/Panel/Pages/PageRules.h"
+#include "App/UI/Panel/Pages/PanelRow.h"
+#include "App/UI/Panel/Pages/PanelSwitch.h"
+#include "App/UI/Panel/Pages/StackedRow.h"
+#include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Panel/PanelView/TextStyles.h"
+#include "App/UI/Panel/PanelView/WrappedText.h"
+#include "App/UI/Settings/ElidedLabel.h"
+#include "App/UI/Settings/InsetSection.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace lumaret {
+
+namespace {
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* rowsOf(std::initializer_list<QWidget*> rows) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* row : rows)
+        layout->addWidget(row);
+    return new InsetSection(std::nullopt, box);
+}
+
+} // namespace
+
+GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
+    : QWidget(parent), prefs_(prefs), accessibilityAllowed_(Accessibility::isTrusted()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    // Open at login: the login item, never the settings record.
+    loginSwitch_ = new PanelSwitch(QStringLiteral("Open at login"), login_.isOn());
+    connect(loginSwitch_, &QAbstractButton::toggled, this, [this](bool on) {
+        login_.set(on);
+        sync();
+    });
+    auto* loginRow = new PanelRow(QStringLiteral("Open at login"),
+                                  QStringLiteral("Start Lumaret when you log in to your Mac."),
+                                  false, loginSwitch_);
+    loginDetail_ = loginRow->detailText();
+
+    approval_ = new QWidget;
+    auto* approvalLayout = new QHBoxLayout(approval_);
+    approvalLayout->setContentsMargins(12, 0, 12, 9);
+    approvalLayout->setSpacing(4);
+    approvalLayout->addWidget(new SymbolImage("exclamationmark.triangle.fill", {14, 14},
+                                              TextStyles::subheadline, Palette::statusWarn));
+    auto* approve = new QPushButton(QStringLiteral("Allow Lumaret in Login Items settings"));
+    approve->setFlat(true);
+    approve->setFont(TextStyles::font(TextStyles::subheadline));
+    connect(approve, &QPushButton::clicked, this, [] {
+        // The autostart folder is where the desktop keeps the login items.
+        const std::string path = LoginItem::autostartPath();
+        const QString folder = QString::fromStdString(path.substr(0, path.rfind('/')));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+    approvalLayout->addWidget(approve);
+    approvalLayout->addStretch(1);
+
+    auto* accessControl = new QWidget;
+    auto* accessLayout = new QHBoxLayout(accessControl);
+    accessLayout->setContentsMargins(0, 0, 0, 0);
+    allow_ = new QPushButton(QStringLiteral("Allow Accessibility…"));
+    allow_->setDefault(true);
+    connect(allow_, &QPushButton::clicked, this, [] { Accessibility::openSettings(); });
+    accessLayout->addWidget(allow_);
+    allowed_ = new QWidget;
+    auto* allowedLayout = new QHBoxLayout(allowed_);
+    allowedLayout->setContentsMargins(0, 0, 0, 0);
+    allowedLayout->setSpacing(4);
+    allowedLayout->addWidget(
+        new SymbolImage("checkmark.circle.fill", {16, 16}, TextStyles::body, Palette::statusOK));
+    auto* allowedText = new ElidedLabel(QStringLiteral("Allowed"));
+    allowedText->setFont(TextStyles::font(TextStyles::body));
+    allowedText->setInk(panelInk(PanelInk::Level::secondary));
+    allowedLayout->addWidget(allowedText);
+    accessLayout->addWidget(allowed_);
+    accessLayout->addStretch(1);
+    auto* accessRow = new StackedRow(
+        QStringLiteral("Accessibility"),
+        QStringLiteral("Lets Lumaret press the volume, brightness, keyboard light, mute and media "
+                       "keys and the keys of app edges, keep the pointer still, and stop a corner "
+                       "tap from also clicking."),
+        true, accessControl);
+    layout->addWidget(rowsOf({loginRow, approval_, accessRow}));
+
+    magic_ = new PanelSwitch(QStringLiteral("Use Magic Trackpad edges"));
+    connect(magic_, &QAbstractButton::toggled, this, [this](bool on) {
+        LumaretSettings settings = prefs_.settings();
+        settings.magicTrackpad = on;
+        prefs_.setSettings(std::move(settings));
+    });
+    layout->addWidget(rowsOf({new PanelRow(
+        QStringLiteral("Use Magic Trackpad edges"),
+        QStringLiteral("Edges and corners also work on a connected Magic Trackpad."), true,
+        magic_)}));
+
+    auto* restoreControl = new QWidget;
+    auto* restoreLayout = new QHBoxLayout(restoreControl);
+    restoreLayout->setContentsMargins(0, 0, 0, 0);
+    restore_ = new QPushButton(QStringLiteral("Restore…"));
+    connect(restore_, &QPushButton::clicked, this, &GeneralPage::restore);
+    restoreLayout->addWidget(restore_);
+    restoreLayout->addStretch(1);
+    layout->addWidget(rowsOf({new StackedRow(
+        QStringLiteral("Restore defaults"),
+        QStringLiteral("Puts every edge, corner, app and setting back the way it started."), true,
+        restoreControl)}));
+    layout->addStretch(1);
+
+    settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
+    startTrustPoll(this, [this] { poll(); });
+    sync();
+}
+
+GeneralPage::~GeneralPage() = default;
+
+void GeneralPage::poll() {
+    accessibilityAllowed_ = Accessibility::isTrusted();
+    login_.refresh();
+    sync();
+}
+
+void GeneralPage::restore() {
+    if (!PanelActions::confirm(qs(GeneralPageRules::confirmTitle),
+                               qs(GeneralPageRules::confirmMessage),
+                               qs(GeneralPageRules::confirmButton)))
+        return;
+    prefs_.setSettings(LumaretSettings());
+}
+
+void GeneralPage::sync() {
+    {
+        const QSignalBlocker block(loginSwitch_);
+        loginSwitch_->setOn(login_.isOn());
+    }
+    if (loginDetail_ != nullptr)
+        loginDetail_->setVisible(!login_.needsApproval());
+    approval_->setVisible(login_.needsApproval());
+    allow_->setVisible(!accessibilityAllowed_);
+    allowed_->setVisible(accessibilityAllowed_);
+    {
+        const QSignalBlocker block(magic_);
+        magic_->setOn(prefs_.settings().magicTrackpad);
+    }
+    restore_->setEnabled(GeneralPageRules::canRestore(prefs_.settings()));
+}
+
+} // namespace lumaret

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "App/UI/Panel/PanelPage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+
+namespace lumaret {
+
+class PanelNav;
+class Preferences;
+
+// The content of the panel window: the page stack, 340 px wide, that slides
+// as the navigation model moves. While the panel is closed no page exists;
+// each opening builds them afresh. The main page stays in the stack, parked
+// and hidden, under a sub-page. A page sliding out is shown as a picture of
+// itself taken as the slide starts, so a whole page fades without every
+// widget in it fading on its own. Only the shown page reports its height
+// (with its 12 px of bottom space, in whole pixels); a page taller than the
+// panel may be scrolls. Main thread only.
+class PanelRoot final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Role { shown, leaving, parked };
+
+    // Where a page of the stack is drawn.
+    struct Placement {
+        double offset = 0;  // horizontal, in px
+        double opacity = 1; // of the whole page
+        double fade = 1;    // the islands' fade on glass
+        bool operator==(const Placement&) const = default;
+    };
+
+    // Makes a page's own view (a sub-page is framed by the root).
+    using PageMaker = std::function<QWidget*(PanelPage, Preferences&, PanelNav&)>;
+
+    static constexpr int width = 340;
+    static constexpr int pageInset = 12;
+    // Without glass the pages behind the incoming one move only this part of the way.
+    static constexpr double parallax = 0.35;
+
+    PanelRoot(Preferences& prefs, PanelNav& nav, bool glass, std::function<void(double)> onHeight,
+              QWidget* parent = nullptr);
+    ~PanelRoot() override;
+
+    // The pages of the stack, back to front.
+    static std::vector<PanelPage> stack(PanelPage page, std::optional<PanelPage> leaving);
+    static Role role(PanelPage candidate, PanelPage page, std::optional<PanelPage> leaving);
+    static Placement slide(Role role, double progress, bool forward, bool glass);
+    static bool scrolls(double contentHeight, double maxHeight) {
+        return contentHeight > maxHeight + 0.5;
+    }
+
+    // The pages the application shows.
+    static PageMaker defaultPages();
+    void setPageMaker(PageMaker maker) { maker_ = std::move(maker); }
+
+    bool glass() const { return glass_; }
+    // The view of a page in the stack (a sub-page's frame); null when absent.
+    QWidget* pageView(PanelPage page) const;
+    // The 340 px box around it that carries the page's insets.
+    QWidget* pageBox(PanelPage page) const;
+    // The picture of the page sliding out, while a slide runs.
+    QWidget* leavingPicture() const;
+    QScrollArea* scrollArea() const { return scroll_; }
+    bool isScrolling() const;
+
+    // Measures the shown page and reports its height.
+    void measure();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QPointer<QWidget> box;
+        QPointer<QWidget> view;
+    };
+
+    void sync();
+    void clear();
+    Entry make(PanelPage page);
+    void updateScrolling();
+    void layoutStack();
+    int boxHeight(QWidget* box) const;
+
+    Preferences& prefs_;
+    PanelNav& nav_;
+    bool glass_;
+    std::function<void(double)> onHeight_;
+    PageMaker maker_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* stack_ = nullptr;
+    std::map<PanelPage, Entry> pages_;
+    QPointer<QWidget> picture_;
+    std::optional<PanelPage> picturePage_;
+    std::optional<PanelPage> shownPage_;
+    bool measurePending_ = false;
+};
+
+} // namespace lumaret

@@ -1,0 +1,283 @@
+#include "App/UI/Panel/PadPicture.h"
+#include "App/UI/Panel/Pages/AboutPage.h"
+#include "App/UI/Panel/Pages/FeelPage.h"
+#include "App/UI/Panel/Pages/PageRules.h"
+#include "App/UI/Settings/MiniDeck.h"
+#include "App/UI/Panel/Pages/GeneralPage.h"
+#include "App/UI/Panel/Pages/MainPage.h"
+#include "App/UI/Panel/Pages/PanelSwitch.h"
+#include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Settings/AreaPage.h"
+#include "App/UI/Settings/AreaPageSlider.h"
+#include "App/UI/Settings/EdgeChip.h"
+#include "App/UI/Settings/ElidedLabel.h"
+#include "App/UI/Settings/SettingRow.h"
+
+#include "tests/App/Pages/PageFixture.h"
+
+#include <QAccessible>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+
+namespace lumaret {
+namespace {
+
+using testing::PageFixture;
+
+class MainPageTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        LumaretSettings settings;
+        settings.layout.edges[Edge::top] = SlideAction::none;
+        prefs.setSettings(settings);
+        page = std::make_unique<MainPage>(prefs, nav);
+        show(page.get());
+    }
+    std::unique_ptr<MainPage> page;
+};
+
+TEST_F(MainPageTest, ChoosingBrightnessForTheTopEdgeStoresItOnceAndLightsItsChip) {
+    EXPECT_FALSE(page->chip(Edge::top)->assigned());
+    EXPECT_EQ(page->popUp(Edge::top)->title(), "Off");
+
+    choose(page->popUp(Edge::top), "Brightness");
+    EXPECT_EQ(prefs.settings().layout.edges.at(Edge::top), SlideAction::brightness);
+    EXPECT_TRUE(page->chip(Edge::top)->assigned());
+    EXPECT_EQ(page->popUp(Edge::top)->title(), "Brightness");
+    const std::string saved = settingsFile();
+    const auto stored = LumaretSettings::decode(toString(*defaults.data(Preferences::key)));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->layout.edges.at(Edge::top), SlideAction::brightness);
+    const int appliedOnce = applied;
+
+    // The same choice again: an equal record, neither saved nor applied.
+    choose(page->popUp(Edge::top), "Brightness");
+    EXPECT_EQ(settingsFile(), saved);
+    EXPECT_EQ(applied, appliedOnce);
+}
+
+TEST_F(MainPageTest, TheMasterSwitchPausesAndGreysThePicture) {
+    EXPECT_EQ(page->subtitle()->text(), "On");
+    click(page->masterSwitch());
+    EXPECT_FALSE(prefs.settings().enabled);
+    EXPECT_EQ(page->subtitle()->text(), "Paused");
+    EXPECT_TRUE(page->picture()->drawing().inputs().paused);
+    const auto stored = LumaretSettings::decode(toString(*defaults.data(Preferences::key)));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->enabled);
+    // The rows stay usable.
+    EXPECT_TRUE(page->popUp(Edge::left)->isEnabled());
+}
+
+TEST_F(MainPageTest, RowsLightTheirRegionAndTheStripFollowsTheTrust) {
+    page->hoverRow(PadRegion::edge(Edge::right), true);
+    page->hoverRow(PadRegion::edge(Edge::left), true);
+    page->hoverRow(PadRegion::edge(Edge::right), false);
+    EXPECT_EQ(nav.hover(), PadRegion::edge(Edge::left));
+    EXPECT_TRUE(page->row(Edge::left)->fields().hovered);
+    EXPECT_FALSE(page->row(Edge::right)->fields().hovered);
+    EXPECT_EQ(page->picture()->hover(), PadRegion::edge(Edge::left));
+    page->hoverRow(PadRegion::edge(Edge::left), false);
+    EXPECT_EQ(nav.hover(), std::nullopt);
+
+    EXPECT_FALSE(page->accessibilityStrip()->isVisible());
+    trusted = false;
+    page->pollTrust();
+    EXPECT_TRUE(page->accessibilityStrip()->isVisible());
+    int asked = 0;
+    PanelActions::askAccessibility = [&] { ++asked; };
+    auto* allow = page->accessibilityStrip()->findChild<QPushButton*>();
+    ASSERT_NE(allow, nullptr);
+    click(allow);
+    EXPECT_EQ(asked, 1);
+    PanelActions::askAccessibility = [] {};
+    EXPECT_FALSE(page->row(Edge::top)->fields().showSeparator);
+    EXPECT_FALSE(page->row(Corner::bottomRight)->fields().showSeparator);
+}
+
+class GeneralPageTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        page = std::make_unique<GeneralPage>(prefs);
+        show(page.get());
+    }
+    std::unique_ptr<GeneralPage> page;
+};
+
+TEST_F(GeneralPageTest, RestoreAsksFirstAndCancelKeepsTheFile) {
+    EXPECT_FALSE(page->restoreButton()->isEnabled());
+    click(page->magicTrackpadSwitch());
+    EXPECT_FALSE(prefs.settings().magicTrackpad);
+    EXPECT_TRUE(page->restoreButton()->isEnabled());
+    const std::string edited = settingsFile();
+
+    QString asked;
+    whenModal([&](QWidget* modal) {
+        auto* alert = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(alert, nullptr);
+        asked = alert->text();
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Cancel")
+                click(button);
+    });
+    click(page->restoreButton());
+    EXPECT_EQ(asked, "Restore default settings?");
+    EXPECT_EQ(settingsFile(), edited);
+    EXPECT_FALSE(prefs.settings().magicTrackpad);
+
+    whenModal([](QWidget* modal) {
+        for (QAbstractButton* button : static_cast<QMessageBox*>(modal)->buttons())
+            if (button->text() == "Restore")
+                click(button);
+    });
+    click(page->restoreButton());
+    EXPECT_EQ(prefs.settings(), LumaretSettings());
+    EXPECT_EQ(LumaretSettings::decode(toString(*defaults.data(Preferences::key))),
+              LumaretSettings());
+    EXPECT_FALSE(page->restoreButton()->isEnabled());
+}
+
+TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
+    EXPECT_TRUE(page->allowedLabel()->isVisible());
+    EXPECT_FALSE(page->allowButton()->isVisible());
+    trusted = false;
+    page->poll();
+    EXPECT_FALSE(page->allowedLabel()->isVisible());
+    EXPECT_TRUE(page->allowButton()->isVisible());
+}
+
+TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
+    AboutPage page;
+    EXPECT_EQ(page.versionLine()->text(), QStringLiteral("Version " LUMARET_VERSION " (") +
+                                              LUMARET_BUILD_NUMBER + ")");
+    ASSERT_NE(page.rightsLine(), nullptr);
+    if (page.noticesLink() != nullptr) {
+        QString opened;
+        AboutPage::setOpener([&](const QString& file) { opened = file; });
+        page.noticesLink()->click();
+        EXPECT_TRUE(opened.endsWith("THIRD-PARTY-NOTICES.txt"));
+        AboutPage::setOpener(nullptr);
+    }
+}
+
+class AreaPageTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        LumaretSettings settings;
+        settings.layout.edges[Edge::top] = SlideAction::none;
+        settings.spans[Edge::bottom] = EdgeSpan(0.125, 0.875);
+        prefs.setSettings(settings);
+        page = std::make_unique<AreaPage>(prefs, nav);
+        show(page.get());
+    }
+    std::unique_ptr<AreaPage> page;
+};
+
+TEST_F(AreaPageTest, SpansReadInWordsAndADoubleClickUsesTheWholeEdge) {
+    EXPECT_EQ(page->spanText(Edge::bottom)->text(), "13% to 88%");
+    EXPECT_EQ(page->spanText(Edge::left)->text(), "Whole edge");
+    EXPECT_EQ(page->spanText(Edge::top)->text(), "Off");
+    EXPECT_FALSE(page->slider(Edge::top)->isEnabled());
+
+    RangeSlider* slider = page->slider(Edge::bottom);
+    QTest::mouseDClick(slider, Qt::LeftButton, {}, slider->rect().center());
+    EXPECT_FALSE(prefs.settings().spans.contains(Edge::bottom));
+    EXPECT_EQ(page->spanText(Edge::bottom)->text(), "Whole edge");
+
+    // A drag of the start knob to the middle.
+    RangeSlider* left = page->slider(Edge::left);
+    const QPoint knob = left->knobRect(true).center().toPoint();
+    QTest::mousePress(left, Qt::LeftButton, {}, knob);
+    QTest::mouseMove(left, QPoint(int(left->model().centre(0.5)), knob.y()));
+    QTest::mouseRelease(left, Qt::LeftButton, {}, QPoint(int(left->model().centre(0.5)), knob.y()));
+    ASSERT_TRUE(prefs.settings().spans.contains(Edge::left));
+    EXPECT_NEAR(prefs.settings().spans.at(Edge::left).start, 0.5, 0.01);
+
+    // The disabled slider of an edge without an action ignores double clicks.
+    RangeSlider* top = page->slider(Edge::top);
+    const auto before = prefs.settings();
+    top->setSpan(EdgeSpan(0.2, 0.6));
+    QTest::mouseDClick(top, Qt::LeftButton, {}, top->rect().center());
+    EXPECT_EQ(prefs.settings(), before);
+}
+
+TEST_F(AreaPageTest, EachKnobIsAnAdjustableAccessibilityElement) {
+    RangeSlider* slider = page->slider(Edge::left);
+    prefs.setSettings(AreaPageRules::withSpan(prefs.settings(), Edge::left, EdgeSpan(0.2, 0.6)));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(access, nullptr);
+    ASSERT_EQ(access->childCount(), 2);
+    QAccessibleInterface* start = access->child(0);
+    QAccessibleInterface* end = access->child(1);
+    EXPECT_EQ(start->text(QAccessible::Name), "Left edge, top end");
+    EXPECT_EQ(end->text(QAccessible::Name), "Left edge, bottom end");
+    EXPECT_EQ(start->text(QAccessible::Value), "20 percent");
+    end->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_NEAR(prefs.settings().spans.at(Edge::left).end, 0.65, 1e-12);
+    start->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_NEAR(prefs.settings().spans.at(Edge::left).start, 0.15, 1e-12);
+
+    // The keyboard: Tab moves to the end knob, the arrows step it.
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Tab);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_NEAR(prefs.settings().spans.at(Edge::left).end, 0.6, 1e-12);
+}
+
+} // namespace
+} // namespace lumaret
+
+namespace lumaret {
+namespace {
+
+class FeelPageTest : public testing::PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        FeelPageRules::preview().actuate = [this](std::int32_t id, std::optional<std::uint64_t>) {
+            ticks.push_back(id);
+            return true;
+        };
+        page = std::make_unique<FeelPage>(prefs);
+        show(page.get());
+    }
+    void TearDown() override {
+        page.reset();
+        FeelPageRules::resetPreviewForTesting();
+        PageFixture::TearDown();
+    }
+    std::vector<std::int32_t> ticks;
+    std::unique_ptr<FeelPage> page;
+};
+
+TEST_F(FeelPageTest, ControlsWriteTheirFieldsAndTheSpeedEndsAreExact) {
+    QSlider* speed = page->speedSlider();
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_End);
+    EXPECT_EQ(prefs.settings().slideSpeed, 2.8);
+    QTest::keyClick(speed, Qt::Key_Home);
+    EXPECT_EQ(prefs.settings().slideSpeed, 0.7);
+
+    click(page->widthSegment(EdgeWidth::wide));
+    EXPECT_EQ(prefs.settings().edgeWidth, EdgeWidth::wide);
+    EXPECT_EQ(page->preview()->edgeWidth(), EdgeWidth::wide);
+
+    QSlider* strength = page->strengthSlider();
+    strength->setFocus();
+    QTest::keyClick(strength, Qt::Key_Right);
+    EXPECT_EQ(prefs.settings().hapticStrength, HapticStrength::strong);
+    EXPECT_EQ(ticks, std::vector<std::int32_t>{6});
+
+    click(page->hapticsSwitch());
+    EXPECT_FALSE(prefs.settings().haptics);
+    EXPECT_FALSE(page->strengthControl()->isEnabled());
+    click(page->holdSwitch());
+    EXPECT_FALSE(prefs.settings().holdPointer);
+}
+
+} // namespace
+} // namespace lumaret

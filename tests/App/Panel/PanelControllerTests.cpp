@@ -1,0 +1,302 @@
+#include "App/UI/Panel/LumaretPanel.h"
+#include "App/UI/Panel/MainMenu.h"
+#include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Panel/PanelController.h"
+#include "App/UI/Panel/PanelView/PanelNav.h"
+#include "App/UI/Panel/PanelView/PanelRoot.h"
+#include "PanelFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+
+namespace lumaret::test {
+namespace {
+
+const PanelPlacement::Screen laptop{QRectF(0, 0, 1440, 900), QRectF(0, 28, 1440, 872)};
+
+// Sets a controller up on the fixture's clock, a fake tray and screen, and
+// pages of heights the test chooses.
+void configure(PanelController& controller, PanelFixture& fixture, Preferences& prefs,
+               std::optional<QRectF>& tray, QPoint& pointer, Qt::ApplicationState& state,
+               std::map<PanelPage, int>& heights, std::function<double()> clock) {
+    (void)fixture;
+    controller.preferences = &prefs;
+    controller.trayGeometry = [&tray] { return tray; };
+    controller.screenFor = [](std::optional<QRectF>, QPoint) { return laptop; };
+    controller.pointer = [&pointer] { return pointer; };
+    controller.applicationState = [&state] { return state; };
+    controller.clock = clock;
+    controller.nav().reducesMotion = [] { return false; };
+    controller.pageMaker = [&heights](PanelPage page, Preferences&, PanelNav&) {
+        auto* view = new QWidget;
+        view->setFixedHeight(heights.count(page) ? heights[page] : 100);
+        if (page == PanelPage::general)
+            view->setObjectName(QStringLiteral("general"));
+        return view;
+    };
+}
+
+class PanelControllerTest : public PanelFixture {
+protected:
+    PanelControllerTest() {
+        configure(controller, *this, prefs, tray, pointer, state, heights, [this] { return now(); });
+    }
+
+    void open(std::optional<PanelPage> page = std::nullopt) {
+        controller.show(page);
+        settle();
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = controller.panel()->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : controller.panel(), static_cast<Qt::Key>(key),
+                        modifiers);
+        settle();
+    }
+
+    std::optional<QRectF> tray = QRectF(1000, 4, 20, 20);
+    QPoint pointer{700, 500};
+    Qt::ApplicationState state = Qt::ApplicationActive;
+    std::map<PanelPage, int> heights{{PanelPage::main, 400}, {PanelPage::feel, 200}};
+    PanelController controller;
+};
+
+TEST_F(PanelControllerTest, OpensAFramelessToolWindow340WideUnderTheTrayIcon) {
+    open();
+    LumaretPanel* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(panel->accessibleName(), "Lumaret");
+    EXPECT_EQ(panel->geometry(), QRect(840, 32, 340, 412));
+    EXPECT_EQ(controller.nav().maxHeight(), 860);
+    EXPECT_TRUE(controller.nav().isOpen());
+    panel->repaint();
+    EXPECT_TRUE(controller.lastShowToPaint().has_value()) << "the window paints its background";
+}
+
+TEST_F(PanelControllerTest, WithoutATrayPlaceOpensAtTheTopRight) {
+    tray.reset();
+    open();
+    EXPECT_EQ(controller.panel()->geometry(), QRect(1092, 36, 340, 412));
+}
+
+TEST_F(PanelControllerTest, ClosingDropsThePagesAndReopensOnMain) {
+    open();
+    controller.nav().go(PanelPage::feel);
+    advance(1);
+    QPointer<QWidget> feel = controller.root()->pageView(PanelPage::feel);
+    ASSERT_FALSE(feel.isNull());
+    controller.show(std::nullopt);
+    EXPECT_EQ(controller.nav().page(), PanelPage::feel) << "a show on a visible panel keeps the page";
+    controller.close(true);
+    EXPECT_FALSE(controller.panel()->isVisible());
+    EXPECT_TRUE(feel.isNull()) << "pages are deleted on close";
+    EXPECT_FALSE(controller.nav().isOpen());
+    open();
+    EXPECT_EQ(controller.nav().page(), PanelPage::main);
+}
+
+TEST_F(PanelControllerTest, EscOnASubPageGoesBackAndOnMainCloses) {
+    open(PanelPage::general);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(controller.nav().page(), PanelPage::main);
+    EXPECT_TRUE(controller.panel()->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(controller.panel()->isVisible());
+}
+
+TEST_F(PanelControllerTest, CtrlWClosesAndCtrlShiftWDoesNothing) {
+    open();
+    key(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(controller.panel()->isVisible());
+    key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(controller.panel()->isVisible());
+}
+
+TEST_F(PanelControllerTest, EditKeysGoToAFieldThatTakesThemAndPassOtherwise) {
+    open();
+    auto* field = new QLineEdit(controller.root()->pageView(PanelPage::main));
+    field->setText(QStringLiteral("hello"));
+    field->show();
+    field->setFocus();
+    EXPECT_TRUE(controller.handleKey(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(field->selectedText(), "hello");
+    field->clearFocus();
+    controller.panel()->setFocus();
+    EXPECT_FALSE(controller.handleKey(Qt::Key_V, Qt::ControlModifier))
+        << "no widget pastes: the key is not swallowed";
+}
+
+TEST_F(PanelControllerTest, LosingActivationClosesUnlessTheClickWasOnTheTrayIcon) {
+    open();
+    controller.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(controller.isOpen());
+    EXPECT_TRUE(controller.dismissedJustNow()) << "the tray click that follows must not reopen it";
+    advance(1);
+    EXPECT_FALSE(controller.dismissedJustNow());
+
+    open();
+    pointer = QPoint(1010, 14);
+    state = Qt::ApplicationInactive;
+    controller.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(controller.isVisible()) << "the tray click itself closes it";
+    advance(1);
+    EXPECT_FALSE(controller.isVisible()) << "and without that click it closes a moment later";
+}
+
+TEST_F(PanelControllerTest, OwnAreaIsThePanelAndTheTrayIconGrownByTwo) {
+    open();
+    const QRect frame = controller.panel()->geometry();
+    EXPECT_TRUE(controller.isOwnArea(QPoint(frame.left() - 1, frame.top() + 5)));
+    EXPECT_FALSE(controller.isOwnArea(QPoint(frame.left() - 3, frame.top() + 5)));
+    EXPECT_TRUE(controller.isOwnArea(QPoint(998, 14)));
+    EXPECT_FALSE(controller.isOwnArea(QPoint(996, 14)));
+}
+
+TEST_F(PanelControllerTest, HeightReportsAreCoalescedAndSmallChangesIgnored) {
+    open();
+    controller.fit(412.6);
+    EXPECT_EQ(controller.contentHeight(), 412) << "under 1 px from the last";
+    controller.fit(500);
+    controller.fit(520);
+    controller.fit(530);
+    EXPECT_EQ(main->pendingCount(), 1u) << "one placement queued";
+    EXPECT_EQ(controller.panel()->height(), 412);
+    settle();
+    EXPECT_EQ(controller.panel()->height(), 530);
+}
+
+TEST_F(PanelControllerTest, AShrinkRightAfterASlideWaitsForIt) {
+    open();
+    controller.nav().go(PanelPage::feel);
+    settle();
+    EXPECT_EQ(controller.panel()->height(), 412) << "kept while the taller page slides out";
+    advance(PanelController::shrinkDelay + 0.01);
+    EXPECT_EQ(controller.panel()->height(), 270);
+    // Growing happens at once.
+    heights[PanelPage::general] = 700;
+    controller.nav().go(PanelPage::general);
+    settle();
+    EXPECT_EQ(controller.panel()->height(), 46 + 12 + 700 + 12);
+}
+
+TEST_F(PanelControllerTest, MainMenuCommandsAreActionsOfThePanel) {
+    bool settings = false;
+    auto menu = MainMenu::make([&settings] { settings = true; });
+    controller.setMainMenu(menu.get());
+    open();
+    const auto actions = controller.panel()->actions();
+    EXPECT_EQ(actions.size(), 2 + 6);
+    QAction* settingsItem = actions.front();
+    EXPECT_EQ(settingsItem->text(), QStringLiteral("Settings\u2026"));
+    EXPECT_EQ(settingsItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsItem->trigger();
+    EXPECT_TRUE(settings);
+}
+
+TEST(MainMenuModel, TwoMenusWithTheirCommandsInOrder) {
+    auto menu = MainMenu::make({});
+    const auto top = menu->actions();
+    ASSERT_EQ(top.size(), 2);
+    const auto app = top[0]->menu()->actions();
+    ASSERT_EQ(app.size(), 3);
+    EXPECT_EQ(app[0]->text(), QStringLiteral("Settings\u2026"));
+    EXPECT_TRUE(app[1]->isSeparator());
+    EXPECT_EQ(app[2]->text(), "Quit Lumaret");
+    EXPECT_EQ(app[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(top[1]->menu()->title(), "Edit");
+    const auto edit = top[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 7);
+    const char* titles[] = {"Undo", "Redo", "", "Cut", "Copy", "Paste", "Select All"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(edit[i]->isSeparator(), i == 2);
+        if (i != 2) {
+            EXPECT_EQ(edit[i]->text(), titles[i]);
+        }
+    }
+    EXPECT_EQ(edit[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_FALSE(edit[5]->isEnabled()) << "nothing focused takes paste";
+}
+
+// The confirmation runs through the shared controller, as the pages call it.
+class PanelConfirmation : public PanelFixture {
+protected:
+    PanelConfirmation() : controller(PanelController::shared()) {
+        configure(controller, *this, prefs, tray, pointer, state, heights, [this] { return now(); });
+    }
+    ~PanelConfirmation() override { controller.close(false); }
+
+    // Answers the alert once it is up, after `during` has looked around.
+    void answer(const QString& button, std::function<void()> during) {
+        QTimer::singleShot(0, [button, during = std::move(during)] {
+            if (during)
+                during();
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (alert == nullptr) {
+                ADD_FAILURE() << "no alert";
+                return;
+            }
+            for (QAbstractButton* candidate : alert->buttons()) {
+                if (candidate->text() == button) {
+                    candidate->click();
+                }
+            }
+        });
+    }
+
+    std::optional<QRectF> tray = QRectF(1000, 4, 20, 20);
+    QPoint pointer{700, 500};
+    Qt::ApplicationState state = Qt::ApplicationActive;
+    std::map<PanelPage, int> heights;
+    PanelController& controller;
+};
+
+TEST_F(PanelConfirmation, KeepsThePanelOpenWhileItRuns) {
+    controller.show(PanelPage::general);
+    bool openDuring = false;
+    answer(QStringLiteral("Restore"), [this, &openDuring] {
+        EXPECT_EQ(controller.modalDepth(), 1);
+        controller.handleKey(Qt::Key_W, Qt::ControlModifier);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(controller.panel(), &esc);
+        openDuring = controller.isVisible() && controller.nav().page() == PanelPage::general;
+    });
+    EXPECT_TRUE(PanelActions::confirm(QStringLiteral("Restore default settings?"),
+                                      QStringLiteral("All edges go back."),
+                                      QStringLiteral("Restore")));
+    EXPECT_TRUE(openDuring);
+    EXPECT_EQ(controller.modalDepth(), 0);
+    EXPECT_TRUE(controller.isVisible()) << "still open on the same page after the alert";
+    EXPECT_EQ(controller.nav().page(), PanelPage::general);
+}
+
+TEST_F(PanelConfirmation, CancelAnswersFalseAndSwitchingAwayClosesAfterwards) {
+    controller.show(std::nullopt);
+    answer(QStringLiteral("Cancel"), [this] {
+        state = Qt::ApplicationInactive;
+        controller.applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(controller.isVisible()) << "hidden while the user is elsewhere";
+        EXPECT_TRUE(controller.nav().isOpen()) << "but not closed during the run";
+    });
+    EXPECT_FALSE(PanelActions::confirm(QStringLiteral("Sure?"), QString(),
+                                       QStringLiteral("Restore")));
+    EXPECT_FALSE(controller.nav().isOpen()) << "closed when the run ends away from the application";
+}
+
+TEST(PanelActionsHooks, DoNothingUntilSet) {
+    EXPECT_NO_THROW(PanelActions::askAccessibility());
+    EXPECT_NO_THROW(PanelActions::checkForUpdates());
+}
+
+} // namespace
+} // namespace lumaret::test
