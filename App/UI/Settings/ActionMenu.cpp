@@ -85,7 +85,9 @@ std::map<std::string, QIcon, std::less<>>& images() {
 
 QPointF ActionMenu::symbolOrigin(const QSizeF& size) {
     // Half points, halves away from zero.
-    auto half = [](double value) { return std::round(value * 2) / 2; };
+    auto half = [](double value) {
+        return std::round(value * 2) / 2;
+    };
     return {half((imageSize.width() - size.width()) / 2),
             half((imageSize.height() - size.height()) / 2)};
 }

@@ -33,9 +33,9 @@ struct ActionMenu {
     template <class A> using Choose = std::function<void(const A&)>;
 
     struct Built {
-        QMenu* menu = nullptr;       // the caller owns it
-        QAction* current = nullptr;  // the item of the current action, if any
-        MenuTargets targets;         // keep them as long as the menu
+        QMenu* menu = nullptr;      // the caller owns it
+        QAction* current = nullptr; // the item of the current action, if any
+        MenuTargets targets;        // keep them as long as the menu
     };
 
     // The item images: 22 x 18 pt, the symbol at 12 pt centred on half points.

@@ -58,7 +58,8 @@ template <PadAction A> struct ActionPopUp {
         if (state.shown && *state.shown == current && state.token == token &&
             button.itemCount() > 0)
             return false;
-        ActionMenu::Built built = ActionMenu::build<A>(current, sections, decorate, choose, &button);
+        ActionMenu::Built built =
+            ActionMenu::build<A>(current, sections, decorate, choose, &button);
         // The previous targets are released here; they are freed on the next
         // pass of the event loop, so one still running is safe.
         state.targets = std::move(built.targets);

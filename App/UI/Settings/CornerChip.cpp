@@ -33,8 +33,8 @@ QRectF dotRect(Corner corner) {
 
 } // namespace
 
-CornerChip::Look CornerChip::Look::make(Corner corner, bool assigned,
-                                        const Appearance& appearance, double displayScale) {
+CornerChip::Look CornerChip::Look::make(Corner corner, bool assigned, const Appearance& appearance,
+                                        double displayScale) {
     Look look;
     look.pad = ChipPad::make(appearance, displayScale);
     look.dot = dotRect(corner);

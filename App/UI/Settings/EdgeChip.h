@@ -33,7 +33,7 @@ public:
         QPointF gradientEnd;
         ColorValue from;
         ColorValue to;
-        double fillOpacity = 0;  // the gradient bar, with its strong rim
+        double fillOpacity = 0; // the gradient bar, with its strong rim
         double strongRimOpacity = 0;
         ColorValue strongRim;
         double ghostOpacity = 0; // the dashed outline

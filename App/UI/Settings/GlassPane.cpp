@@ -22,8 +22,7 @@ constexpr ColorValue ultraThinMaterialDark{0x1E1E1E, 0.55};
 
 } // namespace
 
-GlassPane::Look GlassPane::look(Kind kind, const Appearance& appearance,
-                                const SystemGates& gates) {
+GlassPane::Look GlassPane::look(Kind kind, const Appearance& appearance, const SystemGates& gates) {
     Look result;
     if (appearance.reduceTransparency) {
         result.backdrop = Backdrop::opaque;

@@ -53,8 +53,8 @@ InsetSection::Layout InsetSection::Layout::compute(double width, bool glass, boo
         y += glassPadding;
     if (hasTitle && glass) {
         y += glassTitleAbove;
-        layout.title = QRectF(glassTitleInset, y, std::max(0.0, width - glassTitleInset),
-                              titleHeight);
+        layout.title =
+            QRectF(glassTitleInset, y, std::max(0.0, width - glassTitleInset), titleHeight);
         y += titleHeight + glassTitleBelow;
     }
     layout.content = QRectF(0, y, width, contentHeight);

@@ -6,17 +6,15 @@
 namespace lumaret {
 
 MenuTarget::Pointer MenuTarget::make(std::function<void()> run) {
-    return Pointer(new MenuTarget(std::move(run)), [](MenuTarget* target) {
-        target->deleteLater();
-    });
+    return Pointer(new MenuTarget(std::move(run)),
+                   [](MenuTarget* target) { target->deleteLater(); });
 }
 
 void MenuTarget::attach(QAction* item) {
     // The target is the connection's context: once it is gone, the item
     // fires nothing.
-    connect(item, &QAction::triggered, this, [this, item = QPointer<QAction>(item)] {
-        fire(item);
-    });
+    connect(item, &QAction::triggered, this,
+            [this, item = QPointer<QAction>(item)] { fire(item); });
 }
 
 void MenuTarget::fire(QAction*) {

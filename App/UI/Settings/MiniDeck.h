@@ -38,7 +38,7 @@ public:
     // How one edge's band is shaded: a colour at three opacities along its axis.
     struct Band {
         ColorValue color;
-        double start = 0; // at the glass edge
+        double start = 0;  // at the glass edge
         double middle = 0; // at 55 % of the axis
         bool lit = false;
         bool operator==(const Band&) const = default;
@@ -48,9 +48,9 @@ public:
     // What the deck draws, apart from the cached paths.
     struct Look {
         PadPalette palette;
-        double scale = 1; // the drawing's units per point
-        double px = 1;    // one device pixel in the drawing's units
-        bool card = true; // a card of its own (no card width)
+        double scale = 1;          // the drawing's units per point
+        double px = 1;             // one device pixel in the drawing's units
+        bool card = true;          // a card of its own (no card width)
         std::array<Band, 4> bands; // in Edge order
 
         static Look make(const ActionLayout& layout, std::optional<double> cardWidth,

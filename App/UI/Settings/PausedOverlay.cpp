@@ -27,8 +27,7 @@ constexpr const char* symbolName = "pause.fill";
 } // namespace
 
 PausedOverlay::PausedOverlay(bool paused, std::function<void()> turnOn, QWidget* parent)
-    : QWidget(parent), paused_(paused), turnOn_(std::move(turnOn)),
-      fade_([this](double opacity) {
+    : QWidget(parent), paused_(paused), turnOn_(std::move(turnOn)), fade_([this](double opacity) {
           if (effect_ != nullptr)
               effect_->setOpacity(opacity);
       }) {
@@ -106,8 +105,9 @@ void PausedOverlay::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     GlassPane::paint(painter, continuousRoundedRect(bounds, bounds.height() / 2),
                      GlassPane::look(GlassPane::Kind::overlay, appearance));
-    SymbolPainter::draw(painter, symbolName, symbolRect(), symbolPixelSize,
-                        panelInk(PanelInk::Level::secondary).color().resolve(appearance).toQColor());
+    SymbolPainter::draw(
+        painter, symbolName, symbolRect(), symbolPixelSize,
+        panelInk(PanelInk::Level::secondary).color().resolve(appearance).toQColor());
 }
 
 } // namespace lumaret

@@ -37,8 +37,8 @@ ColorValue mix(const ColorValue& a, const ColorValue& b, double amount) {
         const double value = (ca * a.alpha * t + cb * b.alpha * (1 - t)) / alpha;
         return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
     };
-    const std::uint32_t hex = channel(a.red(), b.red()) << 16 |
-                              channel(a.green(), b.green()) << 8 | channel(a.blue(), b.blue());
+    const std::uint32_t hex = channel(a.red(), b.red()) << 16 | channel(a.green(), b.green()) << 8 |
+                              channel(a.blue(), b.blue());
     return {hex, alpha};
 }
 
@@ -58,8 +58,8 @@ SettingRow::Layout SettingRow::Layout::compute(const QSizeF& size, bool hasGlyph
     double trailingStart = end;
     if (trailingSize) {
         trailingStart = end - trailingSize->width();
-        layout.trailing = QRectF(QPointF(trailingStart, (height - trailingSize->height()) / 2),
-                                 *trailingSize);
+        layout.trailing =
+            QRectF(QPointF(trailingStart, (height - trailingSize->height()) / 2), *trailingSize);
     }
     // Without a fixed width the column takes what the control leaves; with
     // one, a flexible space (and its two gaps) pushes the control to the end.
@@ -72,8 +72,8 @@ SettingRow::Layout SettingRow::Layout::compute(const QSizeF& size, bool hasGlyph
     layout.title = QRectF(x, top, columnWidth, titleHeight);
     if (hasDetail)
         layout.detail = QRectF(x, top + titleHeight + detailGap, columnWidth, detailHeight);
-    layout.fill = QRectF(QPointF(0, 0), size).adjusted(fillInset, fillInset, -fillInset,
-                                                       -fillInset);
+    layout.fill =
+        QRectF(QPointF(0, 0), size).adjusted(fillInset, fillInset, -fillInset, -fillInset);
     return layout;
 }
 
@@ -176,8 +176,8 @@ void SettingRow::placeChildren() {
         glyphSlot_->setGeometry(whole(*layout.glyph));
         if (leading_) {
             // Centred in the slot at its own size.
-            const QSize own = leading_->sizeHint().isValid() ? leading_->sizeHint()
-                                                             : glyphSize.toSize();
+            const QSize own =
+                leading_->sizeHint().isValid() ? leading_->sizeHint() : glyphSize.toSize();
             const QSize shown = own.boundedTo(leading_->maximumSize());
             leading_->setGeometry(QRect(QPoint((glyphSlot_->width() - shown.width()) / 2,
                                                (glyphSlot_->height() - shown.height()) / 2),
@@ -207,11 +207,11 @@ void SettingRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath fill = continuousRoundedRect(layout.fill, fillRadius);
     if (shown.linked > 0)
-        painter.fillPath(fill, Fills::linkedColor(shown.active, appearance)
-                                   .opacity(shown.linked)
-                                   .toQColor());
+        painter.fillPath(
+            fill, Fills::linkedColor(shown.active, appearance).opacity(shown.linked).toQColor());
     if (shown.hover > 0)
-        painter.fillPath(fill, Palette::rowHover.resolve(appearance).opacity(shown.hover).toQColor());
+        painter.fillPath(fill,
+                         Palette::rowHover.resolve(appearance).opacity(shown.hover).toQColor());
     RowSeparator{fields_.separatorInset, fields_.showSeparator}.paint(painter, rect(), appearance);
 }
 

@@ -58,8 +58,7 @@ public:
         QRectF fill;
 
         static Layout compute(const QSizeF& size, bool hasGlyph, bool hasDetail, int detailLines,
-                              std::optional<double> textWidth,
-                              std::optional<QSizeF> trailingSize);
+                              std::optional<double> textWidth, std::optional<QSizeF> trailingSize);
     };
 
     // The targets of the two fills behind the row.
@@ -79,9 +78,8 @@ public:
 
     // `leading`, `detail` and `trailing` may be null (no glyph, no detail, no
     // control); the row takes ownership of those given.
-    explicit SettingRow(const Fields& fields, QWidget* leading = nullptr,
-                        QWidget* detail = nullptr, QWidget* trailing = nullptr,
-                        QWidget* parent = nullptr);
+    explicit SettingRow(const Fields& fields, QWidget* leading = nullptr, QWidget* detail = nullptr,
+                        QWidget* trailing = nullptr, QWidget* parent = nullptr);
     ~SettingRow() override;
 
     const Fields& fields() const { return fields_; }

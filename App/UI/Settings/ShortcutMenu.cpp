@@ -109,12 +109,10 @@ ActionMenu::Decorate<CornerAction> ShortcutMenu::decorate(Corner corner, Prefere
                 submenu->addAction(entry);
             }
         } else {
-            auto* entry = new QAction(shortcuts.loaded
-                                          ? QCoreApplication::translate("ShortcutMenu",
-                                                                        "No shortcuts yet")
-                                          : QCoreApplication::translate("ShortcutMenu",
-                                                                        "Loading…"),
-                                      submenu);
+            auto* entry = new QAction(
+                shortcuts.loaded ? QCoreApplication::translate("ShortcutMenu", "No shortcuts yet")
+                                 : QCoreApplication::translate("ShortcutMenu", "Loading…"),
+                submenu);
             entry->setEnabled(false);
             submenu->addAction(entry);
         }

@@ -123,7 +123,8 @@ TEST(CornerChip, DotSitsThreePointsFromBothSidesOfItsCorner) {
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         const QImage assigned = cornerChip(Corner::bottomRight, true, ratio);
-        EXPECT_TRUE(near(at(assigned, 18.5, 10.5), Palette::chipDot.resolve(standard).toQColor(), 2));
+        EXPECT_TRUE(
+            near(at(assigned, 18.5, 10.5), Palette::chipDot.resolve(standard).toQColor(), 2));
         EXPECT_TRUE(near(at(assigned, 18.5, 14), pad, 1));
         EXPECT_TRUE(near(at(assigned, 22, 10.5), pad, 1));
         const QImage ghost = cornerChip(Corner::bottomRight, false, ratio);

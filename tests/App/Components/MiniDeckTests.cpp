@@ -19,8 +19,7 @@ TEST(MiniDeck, FrameIsTheCardOrThePadFittedToTheWidth) {
     EXPECT_NEAR(pad.height(), 67.864, 0.01);
     EXPECT_EQ(MiniDeck::frameSize(std::nullopt), QSizeF(144, 90));
     EXPECT_EQ(MiniDeck::frameSize(292.0), QSizeF(292, 182));
-    EXPECT_EQ(MiniDeck::frameSize(292.0).height(),
-              std::round(292 * pad.height() / pad.width()));
+    EXPECT_EQ(MiniDeck::frameSize(292.0).height(), std::round(292 * pad.height() / pad.width()));
 
     MiniDeck fitted(EdgeWidth::medium, ActionLayout::standard(), 292.0);
     EXPECT_EQ(fitted.size(), QSize(292, 182));
@@ -84,7 +83,8 @@ TEST(MiniDeck, CardIsCutToItsCornersAndTheFittedPadHasNoCard) {
 }
 
 TEST(MiniDeck, CornerActionsDoNotChangeThePicture) {
-    ActionLayout a({{Edge::right, SlideAction::brightness}}, {{Corner::topLeft, CornerAction::mute}});
+    ActionLayout a({{Edge::right, SlideAction::brightness}},
+                   {{Corner::topLeft, CornerAction::mute}});
     ActionLayout b({{Edge::right, SlideAction::brightness}}, {});
     const auto lookA = MiniDeck::Look::make(a, std::nullopt, standard, 1);
     const auto lookB = MiniDeck::Look::make(b, std::nullopt, standard, 1);

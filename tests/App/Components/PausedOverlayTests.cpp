@@ -18,7 +18,8 @@ protected:
         under = new QPushButton(QStringLiteral("Under"), &window);
         under->setGeometry(0, 0, 400, 200);
         QObject::connect(under, &QPushButton::clicked, [this] { ++underClicks; });
-        overlay = new PausedOverlay(false, [this] { ++turnOns; }, &window);
+        overlay = new PausedOverlay(
+            false, [this] { ++turnOns; }, &window);
         overlay->move(20, 84);
         overlay->raise();
         window.show();

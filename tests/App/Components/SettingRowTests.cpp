@@ -48,7 +48,9 @@ TEST(RowSeparator, HairlineRendersOneDevicePixelEndingTwelvePointsShort) {
             RowSeparator{20, true}.paint(painter, QRectF(0, 0, 200, 44), appearance);
         }
         const int last = row.height() - 1;
-        const auto device = [ratio](double points) { return static_cast<int>(points * ratio); };
+        const auto device = [ratio](double points) {
+            return static_cast<int>(points * ratio);
+        };
         EXPECT_TRUE(near(pixel(row, device(20), last), ink, 1));
         EXPECT_TRUE(near(pixel(row, device(188) - 1, last), ink, 1));
         EXPECT_EQ(pixel(row, device(188), last).alpha(), 0);
@@ -74,7 +76,8 @@ TEST(SettingRowLayout, TextWidthFixesTheColumnAndTheControlStaysAtTheEnd) {
     EXPECT_EQ(fixed.trailing->right(), 316 - 12);
     EXPECT_FALSE(fixed.detail);
 
-    const auto free = SettingRow::Layout::compute({316, 44}, true, false, 1, std::nullopt, trailing);
+    const auto free =
+        SettingRow::Layout::compute({316, 44}, true, false, 1, std::nullopt, trailing);
     EXPECT_EQ(free.title.width(), 316 - 12 - 172 - 8 - 44);
     EXPECT_EQ(free.trailing->right(), 316 - 12);
 }
@@ -99,7 +102,8 @@ TEST(SettingRowFills, ALinkedRowNeverShowsTheHoverFill) {
     EXPECT_EQ(SettingRow::Fills::target(true, false, false), (SettingRow::Fills{1, 0, 0}));
     EXPECT_EQ(SettingRow::Fills::target(false, true, true), (SettingRow::Fills{0, 1, 1}));
     const Appearance appearance{};
-    EXPECT_EQ(SettingRow::Fills::linkedColor(1, appearance), Palette::rowLinked.resolve(appearance));
+    EXPECT_EQ(SettingRow::Fills::linkedColor(1, appearance),
+              Palette::rowLinked.resolve(appearance));
     EXPECT_EQ(SettingRow::Fills::linkedColor(0, appearance),
               Palette::rowLinkedInactive.resolve(appearance));
 }
@@ -156,8 +160,8 @@ TEST_F(SettingRowTest, LinkedAndHoveredFillsRenderInsideTheRow) {
     row.setLinked(true);
     main->advance(1);
     const QImage linked = render(row, 2);
-    EXPECT_TRUE(near(at(linked, 160, 8),
-                     Palette::rowLinkedInactive.resolve(standard).toQColor(), 2));
+    EXPECT_TRUE(
+        near(at(linked, 160, 8), Palette::rowLinkedInactive.resolve(standard).toQColor(), 2));
 }
 
 TEST_F(SettingRowTest, WindowActivationFadesTheLinkedColour) {

@@ -47,7 +47,8 @@ protected:
                 ShortcutMenu::token(corner, prefs, list),
                 std::nullopt,
                 ShortcutMenu::decorate(corner, prefs, [this] { return list; }),
-                [](const CornerAction&) {}};
+                [](const CornerAction&) {
+                }};
     }
 
     // The "Run a shortcut" item of a fresh menu of the corner.
@@ -68,7 +69,8 @@ protected:
     }
 
     MemoryDefaults defaults;
-    Preferences prefs{defaults, true, [](const LumaretSettings&) {}};
+    Preferences prefs{defaults, true, [](const LumaretSettings&) {
+                      }};
     ShortcutMenu::List list{{"Focus", "Rock & Roll"}, true};
     std::vector<QUrl> opened;
     PopUpButton button;
@@ -134,8 +136,8 @@ TEST_F(ShortcutMenuTest, TitleShowsTheChosenNameOnlyWhileTheCornerRunsIt) {
 
 TEST_F(ShortcutMenuTest, OnlyTheShortcutItemIsDecorated) {
     QAction item(QStringLiteral("Mute"));
-    EXPECT_TRUE(ShortcutMenu::decorate(Corner::topLeft, prefs, [this] { return list; })(
-                    CornerAction::mute, &item)
+    EXPECT_TRUE(ShortcutMenu::decorate(Corner::topLeft, prefs,
+                                       [this] { return list; })(CornerAction::mute, &item)
                     .empty());
     EXPECT_EQ(item.menu(), nullptr);
     EXPECT_EQ(item.text(), "Mute");
