@@ -162,12 +162,10 @@ void PopUpButton::setControlSize(ControlSize size) {
 void PopUpButton::showPopup() {
     if (!menu_ || !isEnabled())
         return;
-    // The selected item opens over the button, as a pop-up button's menu does.
+    // The selected item opens over the button, as a pop-up button's menu does:
+    // QMenu itself puts the item it is given at the point.
     menu_->setMinimumWidth(width());
-    QPoint at = mapToGlobal(QPoint(0, 0));
-    if (selected_)
-        at.ry() -= menu_->actionGeometry(selected_).top();
-    menu_->popup(at, selected_);
+    menu_->popup(mapToGlobal(QPoint(0, 0)), selected_);
 }
 
 void PopUpButton::initStyleOption(QStyleOptionComboBox* option) const {

@@ -68,9 +68,9 @@ protected:
 
 TEST_F(ActionMenuTest, SectionsItemsSeparatorsCheckAndTooltips) {
     std::vector<SlideAction> chosen;
-    ActionMenu::Built built =
-        ActionMenu::build<SlideAction>(SlideAction::brightness, std::nullopt, {},
-                                       [&](const SlideAction& a) { chosen.push_back(a); });
+    ActionMenu::Built built = ActionMenu::build<SlideAction>(
+        SlideAction::brightness, std::nullopt, {},
+        [&](const SlideAction& a) { chosen.push_back(a); });
     std::unique_ptr<QMenu> menu(built.menu);
     EXPECT_EQ(outline(*menu), (std::vector<QString>{"Volume", "Brightness", "Keyboard light",
                                                     "Skip tracks", "-", "Off"}));
@@ -104,8 +104,7 @@ TEST_F(ActionMenuTest, TheCurrentItemShowsACheckMarkBeforeItsImage) {
         int dark = 0;
         for (int y = row.top(); y <= row.bottom(); ++y)
             for (int x = row.left(); x < row.left() + ActionMenuStyle::checkColumn; ++x)
-                dark += qGray(shot.pixel(static_cast<int>(x * ratio),
-                                         static_cast<int>(y * ratio))) < 100;
+                dark += qGray(shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio))) < 100;
         return dark;
     };
     EXPECT_GT(marks(menu->actions()[0]), 4);
@@ -118,7 +117,8 @@ TEST_F(ActionMenuTest, GivenSectionsReplaceTheTypesOwnAndEmptyOnesKeepTheirSepar
     ActionMenu::Built built =
         ActionMenu::build<SlideAction>(SlideAction::zoom, sections, {}, [](const SlideAction&) {});
     std::unique_ptr<QMenu> menu(built.menu);
-    EXPECT_EQ(outline(*menu), (std::vector<QString>{"Scrub video", "-", "-", "Zoom", "Off"}));
+    EXPECT_EQ(outline(*menu),
+              (std::vector<QString>{"Scrub video", "-", "-", "Zoom", "Off"}));
     EXPECT_EQ(checked(*menu), std::vector<QString>{"Zoom"});
 }
 
@@ -157,14 +157,8 @@ TEST(ActionMenuImage, SymbolsAreCentredOnHalfPoints) {
 class ActionPopUpTest : public ActionMenuTest {
 protected:
     ActionPopUp<SlideAction> popUp(SlideAction current, std::string token = {}) {
-        return {QStringLiteral("Right edge"),
-                current,
-                std::move(token),
-                std::nullopt,
-                {},
-                [this](const SlideAction& a) {
-                    chosen.push_back(a);
-                }};
+        return {QStringLiteral("Right edge"), current, std::move(token), std::nullopt, {},
+                [this](const SlideAction& a) { chosen.push_back(a); }};
     }
 
     std::unique_ptr<PopUpButton> button{ActionPopUp<SlideAction>::makeView()};
@@ -236,6 +230,23 @@ TEST_F(ActionPopUpTest, PickingAnItemMovesTheSelection) {
     EXPECT_EQ(chosen, std::vector<SlideAction>{SlideAction::none});
     EXPECT_EQ(button->selectedItem(), off);
     EXPECT_EQ(checked(*menu), std::vector<QString>{"Off"});
+}
+
+TEST_F(ActionPopUpTest, TheMenuOpensWithTheSelectedItemOverTheButton) {
+    popUp(SlideAction::none).update(*button);
+    QWidget window;
+    window.setGeometry(100, 300, 340, 200);
+    button->setParent(&window);
+    button->setGeometry(140, 100, 172, button->sizeHint().height());
+    window.show();
+    button->showPopup();
+    QMenu* menu = button->menu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(button->selectedItem(), menu->actions().back()) << "Off, below the others";
+    const QPoint item = menu->mapToGlobal(menu->actionGeometry(button->selectedItem()).topLeft());
+    EXPECT_NEAR(item.y(), button->mapToGlobal(QPoint(0, 0)).y(), 1);
+    menu->hide();
+    button->setParent(nullptr);
 }
 
 TEST_F(ActionPopUpTest, AccessibleAsAMenuButtonNamedByItsLabel) {
