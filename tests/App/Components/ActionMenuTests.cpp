@@ -68,9 +68,9 @@ protected:
 
 TEST_F(ActionMenuTest, SectionsItemsSeparatorsCheckAndTooltips) {
     std::vector<SlideAction> chosen;
-    ActionMenu::Built built = ActionMenu::build<SlideAction>(
-        SlideAction::brightness, std::nullopt, {},
-        [&](const SlideAction& a) { chosen.push_back(a); });
+    ActionMenu::Built built =
+        ActionMenu::build<SlideAction>(SlideAction::brightness, std::nullopt, {},
+                                       [&](const SlideAction& a) { chosen.push_back(a); });
     std::unique_ptr<QMenu> menu(built.menu);
     EXPECT_EQ(outline(*menu), (std::vector<QString>{"Volume", "Brightness", "Keyboard light",
                                                     "Skip tracks", "-", "Off"}));
@@ -104,7 +104,8 @@ TEST_F(ActionMenuTest, TheCurrentItemShowsACheckMarkBeforeItsImage) {
         int dark = 0;
         for (int y = row.top(); y <= row.bottom(); ++y)
             for (int x = row.left(); x < row.left() + ActionMenuStyle::checkColumn; ++x)
-                dark += qGray(shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio))) < 100;
+                dark += qGray(shot.pixel(static_cast<int>(x * ratio),
+                                         static_cast<int>(y * ratio))) < 100;
         return dark;
     };
     EXPECT_GT(marks(menu->actions()[0]), 4);
@@ -117,8 +118,7 @@ TEST_F(ActionMenuTest, GivenSectionsReplaceTheTypesOwnAndEmptyOnesKeepTheirSepar
     ActionMenu::Built built =
         ActionMenu::build<SlideAction>(SlideAction::zoom, sections, {}, [](const SlideAction&) {});
     std::unique_ptr<QMenu> menu(built.menu);
-    EXPECT_EQ(outline(*menu),
-              (std::vector<QString>{"Scrub video", "-", "-", "Zoom", "Off"}));
+    EXPECT_EQ(outline(*menu), (std::vector<QString>{"Scrub video", "-", "-", "Zoom", "Off"}));
     EXPECT_EQ(checked(*menu), std::vector<QString>{"Zoom"});
 }
 
@@ -157,8 +157,14 @@ TEST(ActionMenuImage, SymbolsAreCentredOnHalfPoints) {
 class ActionPopUpTest : public ActionMenuTest {
 protected:
     ActionPopUp<SlideAction> popUp(SlideAction current, std::string token = {}) {
-        return {QStringLiteral("Right edge"), current, std::move(token), std::nullopt, {},
-                [this](const SlideAction& a) { chosen.push_back(a); }};
+        return {QStringLiteral("Right edge"),
+                current,
+                std::move(token),
+                std::nullopt,
+                {},
+                [this](const SlideAction& a) {
+                    chosen.push_back(a);
+                }};
     }
 
     std::unique_ptr<PopUpButton> button{ActionPopUp<SlideAction>::makeView()};
