@@ -81,6 +81,10 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
     shortcutsSubscription_ =
         Shortcuts::shared().subscribeNames([this](const std::vector<std::string>&) { sync(); });
+    // The list is published before it is marked read: an empty list read
+    // changes the corner menus only then.
+    shortcutsLoadedSubscription_ =
+        Shortcuts::shared().subscribeLoaded([this](const bool&) { sync(); });
     connect(&nav_, &PanelNav::hoverChanged, this, &MainPage::sync);
     startTrustPoll(this, [this] { pollTrust(); });
     sync();

@@ -80,6 +80,7 @@ private:
     std::map<Corner, CornerChip*> cornerChips_;
     Subscription settingsSubscription_;
     Subscription shortcutsSubscription_;
+    Subscription shortcutsLoadedSubscription_;
 };
 
 } // namespace lumaret
