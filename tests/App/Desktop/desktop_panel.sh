@@ -1,76 +1,19 @@
 #!/usr/bin/env bash
-# The settings panel on a real desktop: Xvfb, openbox and the trayer tray
-# host, driven with xdotool. Checks that a click on the tray icon opens the
-# panel 340 wide under the icon, that a click into another window closes it,
-# that a second launch opens it in the first and exits, and that without the
-# permission to post events the onboarding window shows and turns ready once
-# the permission appears (the event log's folder is made). Prints the time
-# from the click to the panel's first paint and the resident memory with the
-# panel open and after closing it.
+# The settings panel on a real desktop (see desktop_session.sh), driven with
+# xdotool. Checks that a click on the tray icon opens the panel 340 wide under
+# the icon, that a click into another window closes it, that a second launch
+# opens it in the first and exits, and that without the permission to post
+# events the onboarding window shows and turns ready once the permission
+# appears (the event log's folder is made). Prints the time from the click to
+# the panel's first paint and the resident memory with the panel open and
+# after closing it.
 #   desktop_panel.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_panel.sh path/to/lumaret}
 
-for tool in Xvfb openbox trayer xdotool xmessage; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- lumaret's log"
-    cat "$tmp/lumaret.log" 2>/dev/null | tail -n 40
-    exit 1
-}
-# Polls `$@` every 0.05 s for up to `limit` seconds.
-waitfor() {
-    local limit=$1
-    shift
-    local tries=$((limit * 20))
-    for ((t = 0; t < tries; t++)); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
-panel_window() { xdotool search --onlyvisible --name '^Lumaret$' | head -n 1; }
-panel_visible() { [ -n "$(panel_window)" ]; }
-panel_hidden() { [ -z "$(panel_window)" ]; }
-rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
-
-display=""
-for n in $(seq 91 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
-export XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-export QT_QPA_PLATFORM=xcb
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-waitfor 10 xdotool getdisplaygeometry || fail "Xvfb did not start"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-    --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
-pids+=($!)
-waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+source "$(dirname "$0")/desktop_session.sh"
+require_tools Xvfb openbox trayer xdotool xmessage
+start_desktop
 
 # The event log lives in a folder that does not exist yet: no permission.
 export LUMARET_EVENT_LOG="$tmp/later/events.jsonl" LUMARET_LOG_STDERR=1
@@ -93,18 +36,6 @@ waitfor 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lu
 echo "ok: onboarding window turned ready when the permission appeared"
 
 # 2. A click on the tray icon opens the panel, 340 wide, under the icon.
-# The icon is the small window of ours that the tray holds.
-tray_icon() {
-    local id
-    for id in $(xdotool search --classname lumaret); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -gt 1 ] && [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; then
-            echo "$X $Y $WIDTH $HEIGHT"
-            return 0
-        fi
-    done
-    return 1
-}
 waitfor 10 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 icon_x=$((tray_x + tray_w / 2)) icon_y=$((tray_y + tray_h / 2))

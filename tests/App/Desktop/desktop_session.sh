@@ -1,0 +1,85 @@
+# A desktop of its own for the desktop tests, sourced by them: a free display
+# on Xvfb with a window manager (openbox) and a tray host (trayer), a private
+# home and runtime folder, and helpers to wait, fail and find the tray icon
+# and the panel. Everything started is stopped and the files removed on exit.
+
+# Exits with 77 (skipped) unless every named tool is installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- lumaret's log"
+    cat "$tmp/lumaret.log" 2>/dev/null | tail -n 40
+    exit 1
+}
+# Polls `$@` every 0.05 s for up to `limit` seconds.
+waitfor() {
+    local limit=$1
+    shift
+    local tries=$((limit * 20))
+    for ((t = 0; t < tries; t++)); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+panel_window() { xdotool search --onlyvisible --name '^Lumaret$' | head -n 1; }
+panel_visible() { [ -n "$(panel_window)" ]; }
+panel_hidden() { [ -z "$(panel_window)" ]; }
+rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+
+# The tray icon: the small window of ours that the tray holds, as "x y w h".
+tray_icon() {
+    local id
+    for id in $(xdotool search --classname lumaret); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -gt 1 ] && [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; then
+            echo "$X $Y $WIDTH $HEIGHT"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Starts the X server, the window manager and the tray host, and points the
+# environment at them and at the private folders.
+start_desktop() {
+    # The server picks a free display itself and writes its number: tests that
+    # start at the same time cannot take the same one.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+    pids+=($!)
+    waitfor 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start"
+    display=":$(head -n 1 "$tmp/display")"
+
+    mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/runtime"
+    chmod 700 "$tmp/runtime"
+    export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
+    export XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$display"
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    export QT_QPA_PLATFORM=xcb
+
+    waitfor 10 xdotool getdisplaygeometry || fail "Xvfb did not start"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+        --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
+    pids+=($!)
+    waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+}
