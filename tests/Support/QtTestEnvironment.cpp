@@ -5,7 +5,8 @@
 namespace {
 
 // One application object for the whole program, on the offscreen platform
-// unless the caller chose another.
+// unless the caller chose another. Test programs that draw or build widgets
+// add this file to their sources.
 class QtTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -20,7 +21,7 @@ public:
 
 private:
     static inline int argc_ = 1;
-    static inline char name_[] = "app_picture_tests";
+    static inline char name_[] = "lumaret_tests";
     static inline char* argv_[] = {name_, nullptr};
     QApplication* application_ = nullptr;
 };
