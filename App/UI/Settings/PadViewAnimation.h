@@ -1,20 +1,16 @@
 #pragma once
 
+#include "App/UI/Settings/FadeAnimation.h"
+
 #include <functional>
 
 namespace lumaret {
 
-// The one timing curve of the trackpad picture: a cubic Bézier from (0, 0) to
-// (1, 1) through the control points (0.22, 1) and (0.36, 1), quick to start and
-// long to settle.
+// The one timing curve of the trackpad picture: the interface's own curve,
+// quick to start and long to settle.
 struct PadCurve {
-    static constexpr double x1 = 0.22;
-    static constexpr double y1 = 1;
-    static constexpr double x2 = 0.36;
-    static constexpr double y2 = 1;
-
     // Progress (0...1) at the fraction `t` (0...1) of the duration.
-    static double value(double t);
+    static double value(double t) { return TimingCurve::pad().value(t); }
 };
 
 // How long the picture's changes take, in seconds.
