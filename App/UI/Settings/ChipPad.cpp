@@ -1,10 +1,11 @@
 #include "App/UI/Settings/ChipPad.h"
 
 #include "App/UI/ContinuousCorners.h"
+#include "App/UI/Settings/AccessibilityHidden.h"
 #include "App/UI/Settings/Palette.h"
 
 #include <QPainter>
-#include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -21,6 +22,21 @@ ChipPad ChipPad::make(const Appearance& appearance, double displayScale) {
 
 QRectF ChipPad::frame(const QRectF& available) {
     return {available.center() - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+void ChipPad::makeDecoration(QWidget& chip) {
+    chip.setFixedSize(size.toSize());
+    chip.setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibilityHidden::install(&chip);
+}
+
+QPen ChipPad::ghostPen(const ColorValue& color, double lineWidth, double dash) {
+    QPen pen(color.toQColor(), lineWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    // Qt measures dashes in line widths.
+    pen.setDashPattern({dash / lineWidth, dash / lineWidth});
+    pen.setDashOffset(0);
+    return pen;
 }
 
 QPainterPath insideStrokePath(const QRectF& rect, double radius, double lineWidth) {

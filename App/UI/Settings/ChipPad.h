@@ -4,10 +4,12 @@
 #include "Platform/Appearance/Appearance.h"
 
 #include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 #include <QSizeF>
 
 class QPainter;
+class QWidget;
 
 namespace lumaret {
 
@@ -27,6 +29,12 @@ struct ChipPad {
     static QRectF frame(const QRectF& available);
     // One device pixel in points, never more than 1.
     static double px(double displayScale);
+    // Makes `chip` a decoration at the chip's fixed size: it takes no clicks
+    // and is hidden from accessibility.
+    static void makeDecoration(QWidget& chip);
+    // The dashed line of an unassigned chip's ghost; dashes and gaps are
+    // `dash` points long.
+    static QPen ghostPen(const ColorValue& color, double lineWidth, double dash);
 
     void paint(QPainter& painter) const;
     bool operator==(const ChipPad&) const = default;

@@ -1,6 +1,5 @@
 #include "App/UI/Settings/CornerChip.h"
 
-#include "App/UI/Settings/AccessibilityHidden.h"
 #include "App/UI/Settings/DisplayScale.h"
 #include "App/UI/Settings/Palette.h"
 #include "App/UI/Settings/PanelEnvironment.h"
@@ -47,9 +46,7 @@ CornerChip::Look CornerChip::Look::make(Corner corner, bool assigned, const Appe
 
 CornerChip::CornerChip(Corner corner, bool assigned, QWidget* parent)
     : QWidget(parent), corner_(corner), assigned_(assigned) {
-    setFixedSize(ChipPad::size.toSize());
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    AccessibilityHidden::install(this);
+    ChipPad::makeDecoration(*this);
 }
 
 void CornerChip::setAssigned(bool assigned) {
@@ -75,12 +72,7 @@ void CornerChip::paint(QPainter& painter, const QRectF& frame, const Look& look)
     if (look.ghostOpacity > 0) {
         painter.save();
         painter.setOpacity(painter.opacity() * look.ghostOpacity);
-        QPen pen(look.ghost.toQColor(), ghostLineWidth, Qt::CustomDashLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        pen.setDashPattern({ghostDash / ghostLineWidth, ghostDash / ghostLineWidth});
-        pen.setDashOffset(0);
-        painter.setPen(pen);
+        painter.setPen(ChipPad::ghostPen(look.ghost, ghostLineWidth, ghostDash));
         painter.setBrush(Qt::NoBrush);
         const double inset = ghostLineWidth / 2;
         painter.drawEllipse(look.dot.adjusted(inset, inset, -inset, -inset));

@@ -1,7 +1,6 @@
 #include "App/UI/Settings/EdgeChip.h"
 
 #include "App/UI/ContinuousCorners.h"
-#include "App/UI/Settings/AccessibilityHidden.h"
 #include "App/UI/Settings/DisplayScale.h"
 #include "App/UI/Settings/EdgeStyle.h"
 #include "App/UI/Settings/Palette.h"
@@ -67,9 +66,7 @@ EdgeChip::Look EdgeChip::Look::make(Edge edge, bool assigned, const Appearance& 
 
 EdgeChip::EdgeChip(Edge edge, bool assigned, QWidget* parent)
     : QWidget(parent), edge_(edge), assigned_(assigned) {
-    setFixedSize(ChipPad::size.toSize());
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    AccessibilityHidden::install(this);
+    ChipPad::makeDecoration(*this);
 }
 
 void EdgeChip::setAssigned(bool assigned) {
@@ -103,13 +100,7 @@ void EdgeChip::paint(QPainter& painter, const QRectF& frame, const Look& look) {
     if (look.ghostOpacity > 0) {
         painter.save();
         painter.setOpacity(painter.opacity() * look.ghostOpacity);
-        QPen pen(look.ghost.toQColor(), ghostLineWidth, Qt::CustomDashLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        // Dashes are measured in line widths; the line is 1 pt wide.
-        pen.setDashPattern({ghostDash / ghostLineWidth, ghostDash / ghostLineWidth});
-        pen.setDashOffset(0);
-        painter.setPen(pen);
+        painter.setPen(ChipPad::ghostPen(look.ghost, ghostLineWidth, ghostDash));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(insideStrokePath(look.bar, radius, ghostLineWidth));
         painter.restore();
