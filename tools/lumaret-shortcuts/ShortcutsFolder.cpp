@@ -4,13 +4,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 namespace lumaret::shortcuts {
 
@@ -39,24 +37,6 @@ bool isAcceptableName(std::string_view name) {
         i += length;
     }
     return true;
-}
-
-std::optional<std::string> folderPath() {
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] != '/') {
-            const passwd* entry = ::getpwuid(::getuid());
-            home = entry != nullptr ? entry->pw_dir : nullptr;
-        }
-        if (home == nullptr || home[0] != '/')
-            return std::nullopt;
-        base = std::string(home) + "/.local/share";
-    }
-    return base + "/lumaret/shortcuts";
 }
 
 ShortcutsFolder::ShortcutsFolder(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kit/ShortcutsFolderPath.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +13,10 @@ namespace lumaret::shortcuts {
 // no leading ".", valid UTF-8 and no line break (a listed name is one line).
 bool isAcceptableName(std::string_view name);
 
-// The folder of the user's shortcuts: $XDG_DATA_HOME/lumaret/shortcuts, with
-// ~/.local/share when XDG_DATA_HOME is unset or not absolute.
-std::optional<std::string> folderPath();
+// The folder of the user's shortcuts, where the application looks for them too.
+inline std::optional<std::string> folderPath() {
+    return shortcutsFolderPath();
+}
 
 // The folder, opened and checked: a directory of the user's own that nobody
 // else can write to. Closes on destruction.

@@ -3,14 +3,13 @@
 #include "App/Preferences.h"
 #include "App/System/Shortcuts.h"
 #include "Kit/Log.h"
+#include "Kit/ShortcutsFolderPath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
 
 #include <cerrno>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,21 +138,7 @@ void ShortcutMenu::choose(Corner corner, const std::string& name, Preferences& p
 }
 
 std::optional<std::string> ShortcutMenu::folderPath() {
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] != '/') {
-            const passwd* entry = ::getpwuid(::getuid());
-            home = entry != nullptr ? entry->pw_dir : nullptr;
-        }
-        if (home == nullptr || home[0] != '/')
-            return std::nullopt;
-        base = std::string(home) + "/.local/share";
-    }
-    return base + "/lumaret/shortcuts";
+    return shortcutsFolderPath();
 }
 
 bool ShortcutMenu::openFolder() {
