@@ -18,7 +18,7 @@ PadPalette palette(bool dark, bool reduceTransparency = false) {
 }
 
 QImage canvas(qreal inner, qreal ratio, const PadPalette& pal) {
-    QImage image = artImage({inner, inner}, ratio);
+    QImage image = transparentImage({inner, inner}, ratio);
     QPainter p(&image);
     AppIconArt::paintCanvas(p, inner, pal, 1 / ratio);
     return image;
@@ -69,7 +69,7 @@ TEST(AppIconArt, SquareIsCentredAtItsInnerSize) {
     for (const qreal size : {128.0, 64.0})
         for (const qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << size << " " << ratio);
-            QImage image = artImage({size, size}, ratio);
+            QImage image = transparentImage({size, size}, ratio);
             {
                 QPainter p(&image);
                 AppIconArt::paint(p, size, palette(false), ratio);
@@ -105,7 +105,7 @@ TEST(AppIconArt, ReduceTransparencyDropsTheInnerShadowsNotTheViewsShadow) {
         const QColor shaded = colorAt(canvas(inner, ratio, palette(true, false)), x, y);
         EXPECT_LT(shaded.red(), background.red() - 5);
 
-        QImage view = artImage({size, size}, ratio);
+        QImage view = transparentImage({size, size}, ratio);
         {
             QPainter p(&view);
             AppIconArt::paint(p, size, palette(true, true), ratio);

@@ -23,7 +23,7 @@ PadPalette palette(bool dark, bool reduceTransparency = false, bool increased = 
 }
 
 QImage heroImage(qreal ratio) {
-    return artImage({624, 300}, ratio);
+    return transparentImage({624, 300}, ratio);
 }
 
 TEST(PadArt, NoShadowsUnderReduceTransparency) {

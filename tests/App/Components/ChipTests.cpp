@@ -14,7 +14,7 @@ const Appearance standard{};
 const Appearance increased{false, true, false, false};
 
 QImage edgeChip(Edge edge, bool assigned, const Appearance& appearance, double ratio) {
-    QImage picture = image(ChipPad::size, ratio);
+    QImage picture = transparentImage(ChipPad::size, ratio);
     QPainter painter(&picture);
     EdgeChip::paint(painter, QRectF(QPointF(0, 0), ChipPad::size),
                     EdgeChip::Look::make(edge, assigned, appearance, ratio));
@@ -22,7 +22,7 @@ QImage edgeChip(Edge edge, bool assigned, const Appearance& appearance, double r
 }
 
 QImage cornerChip(Corner corner, bool assigned, double ratio) {
-    QImage picture = image(ChipPad::size, ratio);
+    QImage picture = transparentImage(ChipPad::size, ratio);
     QPainter painter(&picture);
     CornerChip::paint(painter, QRectF(QPointF(0, 0), ChipPad::size),
                       CornerChip::Look::make(corner, assigned, standard, ratio));
@@ -59,15 +59,17 @@ TEST(EdgeChip, AssignedBarIsShadedAlongItsSlide) {
         // Top to bottom down the bar (3 to 13), sampled at pixel centres.
         for (double y : {4.5, 11.5}) {
             const double sample = y + 0.25 / ratio;
-            EXPECT_TRUE(near(at(vertical, 4.5, y), mix(left.from, left.to, (sample - 3) / 10), 10))
+            EXPECT_TRUE(
+                near(colorAt(vertical, 4.5, y), mix(left.from, left.to, (sample - 3) / 10), 10))
                 << y;
         }
-        EXPECT_TRUE(near(at(vertical, 12, 8), pad.toQColor(), 1));
+        EXPECT_TRUE(near(colorAt(vertical, 12, 8), pad.toQColor(), 1));
 
         const EdgeStyle::Colors top = EdgeStyle::colors(Edge::top);
         const QImage horizontal = edgeChip(Edge::top, true, standard, ratio);
-        EXPECT_TRUE(near(at(horizontal, 8, 4.5), mix(top.from, top.to, (8.25 - 6) / 12), 12));
-        EXPECT_TRUE(near(at(horizontal, 16, 4.5), mix(top.from, top.to, (16.25 - 6) / 12), 12));
+        EXPECT_TRUE(near(colorAt(horizontal, 8, 4.5), mix(top.from, top.to, (8.25 - 6) / 12), 12));
+        EXPECT_TRUE(
+            near(colorAt(horizontal, 16, 4.5), mix(top.from, top.to, (16.25 - 6) / 12), 12));
     }
 }
 
@@ -76,12 +78,12 @@ TEST(EdgeChip, UnassignedEdgeIsADashedGhostOutline) {
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         const QImage picture = edgeChip(Edge::top, false, standard, ratio);
-        EXPECT_TRUE(near(at(picture, 12, 4.5), pad, 1));
+        EXPECT_TRUE(near(colorAt(picture, 12, 4.5), pad, 1));
         // Along the bar's top outline (half a point in): dashes and gaps.
         int dark = 0;
         int light = 0;
         for (double x = 8; x < 16; x += 0.5) {
-            const QColor c = at(picture, x, 2.75);
+            const QColor c = colorAt(picture, x, 2.75);
             (near(c, pad, 8) ? light : dark) += 1;
         }
         EXPECT_GT(dark, 2);
@@ -124,11 +126,11 @@ TEST(CornerChip, DotSitsThreePointsFromBothSidesOfItsCorner) {
         SCOPED_TRACE(ratio);
         const QImage assigned = cornerChip(Corner::bottomRight, true, ratio);
         EXPECT_TRUE(
-            near(at(assigned, 18.5, 10.5), Palette::chipDot.resolve(standard).toQColor(), 2));
-        EXPECT_TRUE(near(at(assigned, 18.5, 14), pad, 1));
-        EXPECT_TRUE(near(at(assigned, 22, 10.5), pad, 1));
+            near(colorAt(assigned, 18.5, 10.5), Palette::chipDot.resolve(standard).toQColor(), 2));
+        EXPECT_TRUE(near(colorAt(assigned, 18.5, 14), pad, 1));
+        EXPECT_TRUE(near(colorAt(assigned, 22, 10.5), pad, 1));
         const QImage ghost = cornerChip(Corner::bottomRight, false, ratio);
-        EXPECT_TRUE(near(at(ghost, 18.5, 10.5), pad, 1));
+        EXPECT_TRUE(near(colorAt(ghost, 18.5, 10.5), pad, 1));
     }
 }
 

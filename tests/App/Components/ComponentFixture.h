@@ -2,6 +2,7 @@
 
 #include "Platform/Appearance/FakeAppearanceSource.h"
 #include "Platform/Dispatch/ManualQueue.h"
+#include "tests/Support/DeviceImage.h"
 
 #include <QColor>
 #include <QImage>
@@ -15,21 +16,6 @@
 
 namespace lumaret::test {
 
-// A transparent image of `logical` points at a device pixel ratio.
-inline QImage image(QSizeF logical, double ratio) {
-    QImage result((logical * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    result.setDevicePixelRatio(ratio);
-    result.fill(Qt::transparent);
-    return result;
-}
-
-// The unpremultiplied colour of the device pixel under a point (in points).
-inline QColor at(const QImage& image, double x, double y) {
-    const double ratio = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(std::floor(x * ratio)),
-                            static_cast<int>(std::floor(y * ratio)));
-}
-
 // The colour of one device pixel.
 inline QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
@@ -37,7 +23,7 @@ inline QColor pixel(const QImage& image, int x, int y) {
 
 // A widget rendered offscreen at a device pixel ratio.
 inline QImage render(QWidget& widget, double ratio) {
-    QImage result = image(widget.size(), ratio);
+    QImage result = transparentImage(widget.size(), ratio);
     widget.render(&result, QPoint(), QRegion(), QWidget::DrawChildren);
     return result;
 }

@@ -55,19 +55,19 @@ TEST(MiniDeck, CardIsCutToItsCornersAndTheFittedPadHasNoCard) {
     const ActionLayout layout({{Edge::left, SlideAction::volume}}, {});
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        QImage card = image(MiniDeck::cardSize, ratio);
+        QImage card = transparentImage(MiniDeck::cardSize, ratio);
         {
             QPainter painter(&card);
             MiniDeck::paint(painter, MiniDeck::cardSize, EdgeWidth::medium,
                             MiniDeck::Look::make(layout, std::nullopt, standard, ratio));
         }
-        EXPECT_EQ(at(card, 0.5, 0.5).alpha(), 0);
-        EXPECT_EQ(at(card, 143.5, 89.5).alpha(), 0);
-        EXPECT_EQ(at(card, 72, 2).alpha(), 255);
-        EXPECT_EQ(at(card, 72, 45).alpha(), 255);
+        EXPECT_EQ(colorAt(card, 0.5, 0.5).alpha(), 0);
+        EXPECT_EQ(colorAt(card, 143.5, 89.5).alpha(), 0);
+        EXPECT_EQ(colorAt(card, 72, 2).alpha(), 255);
+        EXPECT_EQ(colorAt(card, 72, 45).alpha(), 255);
 
         const QSizeF fitted = MiniDeck::frameSize(292.0);
-        QImage pad = image(fitted, ratio);
+        QImage pad = transparentImage(fitted, ratio);
         {
             QPainter painter(&pad);
             MiniDeck::paint(painter, fitted, EdgeWidth::medium,
@@ -75,8 +75,8 @@ TEST(MiniDeck, CardIsCutToItsCornersAndTheFittedPadHasNoCard) {
         }
         // No card fill and no slab: the middle of the glass stays clear, the
         // lit left band shows in its colour at the glass edge.
-        EXPECT_EQ(at(pad, 146, 91).alpha(), 0);
-        const QColor band = at(pad, 3, 91);
+        EXPECT_EQ(colorAt(pad, 146, 91).alpha(), 0);
+        const QColor band = colorAt(pad, 3, 91);
         EXPECT_GT(band.alpha(), 0);
         EXPECT_GT(band.blue(), band.red());
     }

@@ -72,34 +72,34 @@ TEST(PanelIsland, RendersItsRadiusAndRimAtBothRatios) {
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         // The flat island ignores the radius it is given.
-        QImage flat = image({200, 100}, ratio);
+        QImage flat = transparentImage({200, 100}, ratio);
         {
             QPainter painter(&flat);
             PanelIsland::paint(painter, QRectF(0, 0, 200, 100),
                                panelIsland(24, false).look(false, 1, darkIncreased));
         }
-        QImage glass = image({200, 100}, ratio);
+        QImage glass = transparentImage({200, 100}, ratio);
         {
             QPainter painter(&glass);
             PanelIsland::paint(painter, QRectF(0, 0, 200, 100),
                                panelIsland(24, false).look(true, 1, darkIncreased, glassSystem));
         }
-        EXPECT_GT(at(flat, between, between).alpha(), 0);
-        EXPECT_EQ(at(glass, between, between).alpha(), 0);
-        EXPECT_GT(at(glass, reach24 + 2, reach24 + 2).alpha(), 0);
+        EXPECT_GT(colorAt(flat, between, between).alpha(), 0);
+        EXPECT_EQ(colorAt(glass, between, between).alpha(), 0);
+        EXPECT_GT(colorAt(glass, reach24 + 2, reach24 + 2).alpha(), 0);
 
         // Increased contrast shows the rim one point inside the outline, over the fill.
-        const QColor middle = at(flat, 100, 50);
-        const QColor rim = at(flat, 100, 0.5);
+        const QColor middle = colorAt(flat, 100, 50);
+        const QColor rim = colorAt(flat, 100, 0.5);
         EXPECT_GT(rim.alpha(), middle.alpha() + 20);
         // Standard contrast: no rim at all.
-        QImage standard = image({200, 100}, ratio);
+        QImage standard = transparentImage({200, 100}, ratio);
         {
             QPainter painter(&standard);
             PanelIsland::paint(painter, QRectF(0, 0, 200, 100),
                                panelIsland(24, false).look(false, 1, light));
         }
-        EXPECT_TRUE(near(at(standard, 100, 0.5), at(standard, 100, 50), 2));
+        EXPECT_TRUE(near(colorAt(standard, 100, 0.5), colorAt(standard, 100, 50), 2));
     }
 }
 
@@ -139,7 +139,7 @@ TEST(GlassPane, ClippedRimShowsOnlyInsideTheShape) {
     const Appearance dark{true, false, false, false};
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        QImage picture = image({60, 40}, ratio);
+        QImage picture = transparentImage({60, 40}, ratio);
         QPainterPath shape;
         shape.addRect(10, 10, 40, 20);
         {
@@ -147,8 +147,8 @@ TEST(GlassPane, ClippedRimShowsOnlyInsideTheShape) {
             GlassPane::paint(painter, shape,
                              GlassPane::look(GlassPane::Kind::sidebar, dark, glassSystem));
         }
-        EXPECT_EQ(at(picture, 30, 9.5).alpha(), 0);
-        EXPECT_GT(at(picture, 30, 10.5).alpha(), at(picture, 30, 20).alpha());
+        EXPECT_EQ(colorAt(picture, 30, 9.5).alpha(), 0);
+        EXPECT_GT(colorAt(picture, 30, 10.5).alpha(), colorAt(picture, 30, 20).alpha());
     }
 }
 

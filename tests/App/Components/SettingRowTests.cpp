@@ -42,7 +42,7 @@ TEST(RowSeparator, HairlineRendersOneDevicePixelEndingTwelvePointsShort) {
     const QColor ink = GlassLine{}.color().resolve(appearance).toQColor();
     for (double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        QImage row = image({200, 44}, ratio);
+        QImage row = transparentImage({200, 44}, ratio);
         {
             QPainter painter(&row);
             RowSeparator{20, true}.paint(painter, QRectF(0, 0, 200, 44), appearance);
@@ -57,7 +57,7 @@ TEST(RowSeparator, HairlineRendersOneDevicePixelEndingTwelvePointsShort) {
         EXPECT_EQ(pixel(row, device(20) - 1, last).alpha(), 0);
         EXPECT_EQ(pixel(row, device(100), last - 1).alpha(), 0);
 
-        QImage hidden = image({200, 44}, ratio);
+        QImage hidden = transparentImage({200, 44}, ratio);
         {
             QPainter painter(&hidden);
             RowSeparator{20, false}.paint(painter, QRectF(0, 0, 200, 44), appearance);
@@ -144,16 +144,17 @@ TEST_F(SettingRowTest, LinkedAndHoveredFillsRenderInsideTheRow) {
     SettingRow row(fields("Volume"));
     row.resize(316, 44);
     const Appearance standard{};
-    const QColor blank = at(render(row, 1), 160, 8);
+    const QColor blank = colorAt(render(row, 1), 160, 8);
     EXPECT_EQ(blank.alpha(), 0);
 
     row.setHovered(true);
     main->advance(1);
     for (double ratio : {1.0, 2.0}) {
         const QImage hovered = render(row, ratio);
-        EXPECT_TRUE(near(at(hovered, 160, 8), Palette::rowHover.resolve(standard).toQColor(), 2));
-        EXPECT_EQ(at(hovered, 2, 22).alpha(), 0);
-        EXPECT_EQ(at(hovered, 160, 2).alpha(), 0);
+        EXPECT_TRUE(
+            near(colorAt(hovered, 160, 8), Palette::rowHover.resolve(standard).toQColor(), 2));
+        EXPECT_EQ(colorAt(hovered, 2, 22).alpha(), 0);
+        EXPECT_EQ(colorAt(hovered, 160, 2).alpha(), 0);
     }
 
     // The window is not active offscreen: the inactive linked colour.
@@ -161,7 +162,7 @@ TEST_F(SettingRowTest, LinkedAndHoveredFillsRenderInsideTheRow) {
     main->advance(1);
     const QImage linked = render(row, 2);
     EXPECT_TRUE(
-        near(at(linked, 160, 8), Palette::rowLinkedInactive.resolve(standard).toQColor(), 2));
+        near(colorAt(linked, 160, 8), Palette::rowLinkedInactive.resolve(standard).toQColor(), 2));
 }
 
 TEST_F(SettingRowTest, WindowActivationFadesTheLinkedColour) {
