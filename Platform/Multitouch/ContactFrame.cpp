@@ -10,9 +10,9 @@ bool ContactFrame::hasDownContact() const {
                        [](const ContactRecord& r) { return r.isDown(); });
 }
 
-std::optional<ContactFrame> heartbeatOf(const ContactFrame& last, double timestamp) {
-    ContactFrame beat;
+bool heartbeatOf(const ContactFrame& last, double timestamp, ContactFrame& beat) {
     beat.timestamp = timestamp;
+    beat.records.clear();
     for (const ContactRecord& record : last.records) {
         if (!record.isDown())
             continue;
@@ -20,9 +20,7 @@ std::optional<ContactFrame> heartbeatOf(const ContactFrame& last, double timesta
         repeated.state = stateTouching;
         beat.records.push_back(repeated);
     }
-    if (beat.records.empty())
-        return std::nullopt;
-    return beat;
+    return !beat.records.empty();
 }
 
 namespace {

@@ -36,10 +36,11 @@ struct ContactFrame {
     bool operator==(const ContactFrame&) const = default;
 };
 
-// The frame repeated while fingers rest: the contacts still down, all as
-// touching (a repeated make would start a new touch), at `timestamp`. Nothing
-// when no contact is down.
-std::optional<ContactFrame> heartbeatOf(const ContactFrame& last, double timestamp);
+// Fills `beat` with the frame repeated while fingers rest: the contacts still
+// down, all as touching (a repeated make would start a new touch), at
+// `timestamp`. False when no contact is down. `beat` keeps its storage, so a
+// reused frame repeats without allocating.
+bool heartbeatOf(const ContactFrame& last, double timestamp, ContactFrame& beat);
 
 // Writes the records in the little-endian wire layout; the bytes that carry no
 // field are zero. `out` is resized to 96 bytes per record.

@@ -10,39 +10,42 @@ double timestampOf(const input_event& event) {
 }
 
 EvdevFrameAssembler::EvdevFrameAssembler(const TouchpadAxes& axes)
-    : axes_(axes), slots_(static_cast<std::size_t>(std::clamp(axes.slotCount, 1, maxSlots))) {}
+    : axes_(axes), slots_(static_cast<std::size_t>(std::clamp(axes.slotCount, 1, maxSlots))) {
+    lastFrame_.records.reserve(2 * slots_.size());
+    beat_.records.reserve(slots_.size());
+}
 
-std::optional<ContactFrame> EvdevFrameAssembler::feed(const input_event& event) {
+const ContactFrame* EvdevFrameAssembler::feed(const input_event& event) {
     if (event.type == EV_SYN) {
         if (event.code == SYN_DROPPED) {
             dropping_ = true;
-            return std::nullopt;
+            return nullptr;
         }
         if (event.code != SYN_REPORT)
-            return std::nullopt;
+            return nullptr;
         if (dropping_) {
             dropping_ = false;
-            return std::nullopt;
+            return nullptr;
         }
-        return emit(timestampOf(event));
+        return &emit(timestampOf(event));
     }
     if (dropping_ || event.type != EV_ABS)
-        return std::nullopt;
+        return nullptr;
     if (event.code == ABS_PRESSURE) {
         padPressure_ = event.value;
-        return std::nullopt;
+        return nullptr;
     }
     if (event.code == ABS_MT_SLOT) {
         currentSlot_ = event.value;
-        return std::nullopt;
+        return nullptr;
     }
     if (currentSlot_ < 0 || currentSlot_ >= static_cast<std::int32_t>(slots_.size()))
-        return std::nullopt;
+        return nullptr;
     if (event.code == ABS_MT_TRACKING_ID)
         setTrackingID(slots_[static_cast<std::size_t>(currentSlot_)], event.value);
     else
         applyAxis(event.code, event.value);
-    return std::nullopt;
+    return nullptr;
 }
 
 void EvdevFrameAssembler::setTrackingID(Slot& slot, std::int32_t trackingID) {
@@ -81,7 +84,7 @@ void EvdevFrameAssembler::applyAxis(std::uint16_t code, std::int32_t value) {
     }
 }
 
-ContactFrame EvdevFrameAssembler::resync(const DeviceSnapshot& device, double timestamp) {
+const ContactFrame& EvdevFrameAssembler::resync(const DeviceSnapshot& device, double timestamp) {
     dropping_ = false;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const SlotSnapshot now = i < device.slots.size() ? device.slots[i] : SlotSnapshot{};
@@ -100,8 +103,8 @@ ContactFrame EvdevFrameAssembler::resync(const DeviceSnapshot& device, double ti
     return emit(timestamp);
 }
 
-std::optional<ContactFrame> EvdevFrameAssembler::heartbeat(double timestamp) const {
-    return heartbeatOf(lastFrame_, timestamp);
+const ContactFrame* EvdevFrameAssembler::heartbeat(double timestamp) {
+    return heartbeatOf(lastFrame_, timestamp, beat_) ? &beat_ : nullptr;
 }
 
 bool EvdevFrameAssembler::insidePad(const Contact& contact) const {
@@ -109,9 +112,10 @@ bool EvdevFrameAssembler::insidePad(const Contact& contact) const {
            contact.y >= axes_.y.minimum && contact.y <= axes_.y.maximum;
 }
 
-ContactFrame EvdevFrameAssembler::emit(double timestamp) {
-    ContactFrame frame;
+const ContactFrame& EvdevFrameAssembler::emit(double timestamp) {
+    ContactFrame& frame = lastFrame_;
     frame.timestamp = timestamp;
+    frame.records.clear();
     for (Slot& slot : slots_) {
         if (slot.ending) {
             frame.records.push_back(recordOf(*slot.ending, stateBreakTouch));
@@ -128,7 +132,6 @@ ContactFrame EvdevFrameAssembler::emit(double timestamp) {
             slot.fresh = false;
         }
     }
-    lastFrame_ = frame;
     return frame;
 }
 

@@ -51,19 +51,23 @@ public:
 
     explicit EvdevFrameAssembler(const TouchpadAxes& axes);
 
+    // The frames given below are the assembler's own, good until its next
+    // call: they are built in place, so a steady stream allocates nothing.
+
     // Takes one event; gives the frame it completes (at SYN_REPORT), stamped
     // with the event's time. After a SYN_DROPPED the events up to and including
     // the next SYN_REPORT are dropped: the caller is to resync from the
     // device's state.
-    std::optional<ContactFrame> feed(const input_event& event);
+    const ContactFrame* feed(const input_event& event);
 
     // Brings the contacts and the current slot up to the device's state (after
     // dropped events, or when reading starts with fingers down) and gives the
     // frame of that state: contacts that went away break, new ones make.
-    ContactFrame resync(const DeviceSnapshot& device, double timestamp);
+    const ContactFrame& resync(const DeviceSnapshot& device, double timestamp);
 
-    // The last frame repeated for resting fingers (see heartbeatOf).
-    std::optional<ContactFrame> heartbeat(double timestamp) const;
+    // The last frame repeated for resting fingers (see heartbeatOf); none
+    // while no contact is down.
+    const ContactFrame* heartbeat(double timestamp);
     // True while the last frame has a contact down.
     bool anyDown() const { return lastFrame_.hasDownContact(); }
     std::int32_t currentSlot() const { return currentSlot_; }
@@ -85,7 +89,7 @@ private:
 
     void setTrackingID(Slot& slot, std::int32_t trackingID);
     void applyAxis(std::uint16_t code, std::int32_t value);
-    ContactFrame emit(double timestamp);
+    const ContactFrame& emit(double timestamp);
     bool insidePad(const Contact& contact) const;
     ContactRecord recordOf(const Contact& contact, std::int32_t state) const;
 
@@ -94,7 +98,8 @@ private:
     std::int32_t currentSlot_ = 0; // may be out of range: its events are ignored
     std::int32_t padPressure_ = 0;
     bool dropping_ = false;
-    ContactFrame lastFrame_;
+    ContactFrame lastFrame_; // room for a break and a contact per slot
+    ContactFrame beat_;
 };
 
 double timestampOf(const input_event& event);

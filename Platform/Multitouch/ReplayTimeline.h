@@ -18,14 +18,14 @@ public:
     static constexpr double heartbeatInterval = 0.010;
 
     struct Step {
-        std::optional<ContactFrame> frame; // to send now
-        std::optional<double> wakeAt;      // when to step again; none: never
+        // To send now: the timeline's own frame, good until the next step.
+        const ContactFrame* frame = nullptr;
+        std::optional<double> wakeAt; // when to step again; none: never
     };
 
     // The frames `indices` of `frames`, in order. The frames are the
     // recording's own, shared by its devices: they must outlive the timeline.
-    ReplayTimeline(const std::vector<ReplayFrame>& frames, std::vector<std::size_t> indices)
-        : frames_(&frames), indices_(std::move(indices)) {}
+    ReplayTimeline(const std::vector<ReplayFrame>& frames, std::vector<std::size_t> indices);
     // All of `frames`.
     explicit ReplayTimeline(const std::vector<ReplayFrame>& frames);
 
@@ -38,11 +38,15 @@ public:
 
 private:
     const ReplayFrame& frame(std::size_t i) const { return (*frames_)[indices_[i]]; }
+    void reserveFrames();
 
     const std::vector<ReplayFrame>* frames_;
     std::vector<std::size_t> indices_;
     std::size_t next_ = 0;
+    // Sent frames are built in these two, which have room for the largest
+    // frame from the start: a playing device allocates nothing.
     ContactFrame last_;
+    ContactFrame beat_;
     double lastSentAt_ = 0;
 };
 

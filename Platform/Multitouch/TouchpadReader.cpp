@@ -4,6 +4,7 @@
 
 #include <libevdev/libevdev.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -18,20 +19,24 @@ double monotonicNow() {
 TouchpadReader::TouchpadReader(const libevdev* device, const TouchpadAxes& axes,
                                bool eventTimesMonotonic)
     : device_(device), assembler_(axes), slotCount_(axes.slotCount),
-      eventTimesMonotonic_(eventTimesMonotonic) {}
+      eventTimesMonotonic_(eventTimesMonotonic) {
+    sent_.records.reserve(
+        2 * static_cast<std::size_t>(std::clamp(axes.slotCount, 1, EvdevFrameAssembler::maxSlots)));
+}
 
-void TouchpadReader::send(ContactFrame frame, double stamp, const Emit& emit) {
+void TouchpadReader::send(const ContactFrame& frame, double stamp, const Emit& emit) {
     if (lastStamp_ && stamp < *lastStamp_)
         stamp = *lastStamp_;
-    frame.timestamp = stamp;
+    sent_.timestamp = stamp;
+    sent_.records = frame.records;
     lastStamp_ = stamp;
-    emit(frame);
+    emit(sent_);
 }
 
 void TouchpadReader::begin(double now, const Emit& emit) {
-    ContactFrame frame = assembler_.resync(snapshotOf(device_, slotCount_), now);
+    const ContactFrame& frame = assembler_.resync(snapshotOf(device_, slotCount_), now);
     if (!frame.records.empty())
-        send(std::move(frame), now, emit);
+        send(frame, now, emit);
 }
 
 bool TouchpadReader::read(EvdevEventSource& source, double now, const Emit& emit) {
@@ -39,9 +44,9 @@ bool TouchpadReader::read(EvdevEventSource& source, double now, const Emit& emit
         input_event event{};
         const int rc = source.next(LIBEVDEV_READ_FLAG_NORMAL, event);
         if (rc == LIBEVDEV_READ_STATUS_SUCCESS) {
-            if (auto frame = assembler_.feed(event)) {
+            if (const ContactFrame* frame = assembler_.feed(event)) {
                 const double stamp = eventTimesMonotonic_ ? frame->timestamp : now;
-                send(std::move(*frame), stamp, emit);
+                send(*frame, stamp, emit);
             }
         } else if (rc == LIBEVDEV_READ_STATUS_SYNC) {
             // Events were dropped and libevdev has the device's state again:
@@ -69,8 +74,8 @@ void TouchpadReader::heartbeat(double now, const Emit& emit) {
     const auto due = heartbeatDue();
     if (!due || now < *due)
         return;
-    if (auto beat = assembler_.heartbeat(now))
-        send(std::move(*beat), now, emit);
+    if (const ContactFrame* beat = assembler_.heartbeat(now))
+        send(*beat, now, emit);
 }
 
 } // namespace lumaret::multitouch

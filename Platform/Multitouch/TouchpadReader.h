@@ -49,10 +49,13 @@ public:
     void heartbeat(double now, const Emit& emit);
 
 private:
-    void send(ContactFrame frame, double stamp, const Emit& emit);
+    void send(const ContactFrame& frame, double stamp, const Emit& emit);
 
     const libevdev* device_;
     EvdevFrameAssembler assembler_;
+    // What is emitted: the assembler's frame restamped, in storage that is
+    // reused, so that reading allocates nothing once it has grown.
+    ContactFrame sent_;
     std::int32_t slotCount_;
     bool eventTimesMonotonic_;
     std::optional<double> lastStamp_;

@@ -33,15 +33,15 @@ TEST(ContactFrame, HeartbeatKeepsOnlyContactsThatAreDown) {
                        {2, stateBreakTouch, 0.3f, 0.4f},
                        {3, 2 /* hovering */, 0.5f, 0.6f},
                        {4, stateTouching, 0.7f, 0.8f}}};
-    const auto beat = heartbeatOf(last, 5.01);
-    ASSERT_TRUE(beat);
-    EXPECT_DOUBLE_EQ(beat->timestamp, 5.01);
-    ASSERT_EQ(beat->records.size(), 2u);
-    EXPECT_EQ(beat->records[0].id, 1);
-    EXPECT_EQ(beat->records[0].state, stateTouching);
-    EXPECT_EQ(beat->records[1].id, 4);
+    ContactFrame beat{1.0, {{9, stateTouching}}}; // what a reused frame held before
+    ASSERT_TRUE(heartbeatOf(last, 5.01, beat));
+    EXPECT_DOUBLE_EQ(beat.timestamp, 5.01);
+    ASSERT_EQ(beat.records.size(), 2u);
+    EXPECT_EQ(beat.records[0].id, 1);
+    EXPECT_EQ(beat.records[0].state, stateTouching);
+    EXPECT_EQ(beat.records[1].id, 4);
 
-    EXPECT_FALSE(heartbeatOf(ContactFrame{5.0, {{2, stateBreakTouch}}}, 5.01));
+    EXPECT_FALSE(heartbeatOf(ContactFrame{5.0, {{2, stateBreakTouch}}}, 5.01, beat));
 }
 
 } // namespace
