@@ -41,6 +41,7 @@
 #include "Platform/Input/EventPoster.h"
 #include "Platform/Keyboard/KeyboardState.h"
 #include "Platform/Multitouch/FakeMultitouch.h"
+#include "Platform/Pointer/CountingPointerSystem.h"
 #include "Platform/Pointer/PointerSystem.h"
 #include "Platform/Pointer/X11PointerSystem.h"
 
@@ -182,30 +183,6 @@ private:
     std::atomic<bool> armed_{false};
     mutable std::mutex mutex_;
     std::vector<double> samples_;
-};
-
-// The X11 pointer, counting the warps asked of it.
-class CountingPointerSystem final : public PointerSystem {
-public:
-    explicit CountingPointerSystem(std::shared_ptr<PointerSystem> system)
-        : system_(std::move(system)) {}
-
-    std::shared_ptr<PointerTap> createTap(PointerTapHandlers handlers) override {
-        return system_->createTap(std::move(handlers));
-    }
-    bool warp(PointerPoint point) override {
-        warps.fetch_add(1);
-        return system_->warp(point);
-    }
-    std::optional<PointerPoint> location() override { return system_->location(); }
-    void allowBackgroundCursor() override { system_->allowBackgroundCursor(); }
-    bool hideCursor() override { return system_->hideCursor(); }
-    void showCursor() override { system_->showCursor(); }
-
-    std::atomic<int> warps{0};
-
-private:
-    const std::shared_ptr<PointerSystem> system_;
 };
 
 // The application's main loop on a thread of its own, idle unless given work.

@@ -3,6 +3,7 @@
 #include "App/System/EventTap.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Log/CapturingLogSink.h"
+#include "Platform/Pointer/CountingPointerSystem.h"
 #include "Platform/Pointer/X11PointerSystem.h"
 
 #include <gtest/gtest.h>
@@ -194,30 +195,6 @@ TEST_F(X11PointerTest, DisabledTapHearsNothing) {
     tap->setEnabled(true);
     EXPECT_TRUE(eventually([&] { return !pointerIsFree(); }));
 }
-
-// The X11 pointer, counting the warps asked of it.
-class CountingPointerSystem final : public PointerSystem {
-public:
-    explicit CountingPointerSystem(std::shared_ptr<PointerSystem> system)
-        : system_(std::move(system)) {}
-
-    std::shared_ptr<PointerTap> createTap(PointerTapHandlers handlers) override {
-        return system_->createTap(std::move(handlers));
-    }
-    bool warp(PointerPoint point) override {
-        ++warps;
-        return system_->warp(point);
-    }
-    std::optional<PointerPoint> location() override { return system_->location(); }
-    void allowBackgroundCursor() override { system_->allowBackgroundCursor(); }
-    bool hideCursor() override { return system_->hideCursor(); }
-    void showCursor() override { system_->showCursor(); }
-
-    std::atomic<int> warps{0};
-
-private:
-    const std::shared_ptr<PointerSystem> system_;
-};
 
 // The tap's rules on the real pointer: what a corner double tap and a held
 // slide do on an X11 desktop.
