@@ -151,13 +151,16 @@ void ArtLayer::composite(const QImage& image, QPoint devicePosition) {
         return;
     target_.save();
     // Device pixels to device pixels: the image lands exactly where it was drawn.
+    // Without its own transform the painter still moves a child widget to its
+    // place in the window, so the position is taken back through what is left.
     const qreal ratio = devicePixelRatio(target_);
     QImage placed = image;
     placed.setDevicePixelRatio(ratio);
     target_.resetTransform();
+    const QPointF at = target_.deviceTransform().inverted().map(QPointF(devicePosition));
     target_.setOpacity(target_.opacity() * opacity_);
     target_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target_.drawImage(QPointF(devicePosition.x() / ratio, devicePosition.y() / ratio), placed);
+    target_.drawImage(at, placed);
     target_.restore();
 }
 

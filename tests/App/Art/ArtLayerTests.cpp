@@ -2,6 +2,7 @@
 #include "App/UI/GaussianBlur.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,39 @@ TEST(ArtLayer, CompositesWhereItWasDrawn) {
             for (int x = 0; x < direct.width(); ++x)
                 ASSERT_NEAR(qAlpha(layered.pixel(x, y)), qAlpha(direct.pixel(x, y)), 1)
                     << x << "," << y;
+    }
+}
+
+// A child widget paints through a painter whose device transform holds the
+// child's place in the window; the layer must land in the child all the same.
+class LayeredSquare final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        ArtLayer layer(p, QRectF(rect()));
+        layer.painter().fillRect(QRectF(rect()), Qt::blue);
+    }
+};
+
+TEST(ArtLayer, CompositesIntoAChildWidgetWhereverItSits) {
+    QWidget window;
+    window.resize(200, 160);
+    LayeredSquare child(&window);
+    child.setGeometry(70, 50, 40, 30);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        window.render(&image);
+        const auto at = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+        EXPECT_EQ(at(90, 65), QColor(Qt::blue)) << "inside the child";
+        EXPECT_EQ(at(72, 52), QColor(Qt::blue));
+        EXPECT_EQ(at(108, 78), QColor(Qt::blue));
+        EXPECT_NE(at(150, 120), QColor(Qt::blue)) << "where a second offset would put it";
     }
 }
 
