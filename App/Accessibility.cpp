@@ -2,13 +2,11 @@
 #include "Kit/Published.h"
 
 #include "App/Accessibility.h"
+#include "App/DataFile.h"
 
 #include "Platform/Input/EventPoster.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace lumaret {
@@ -21,24 +19,7 @@ std::function<bool()>& trustCheck() {
 }
 
 QString helpPage() {
-    const QString name = QStringLiteral("help/accessibility.html");
-    const QString bin = QCoreApplication::instance() != nullptr
-                            ? QCoreApplication::applicationDirPath()
-                            : QStringLiteral(LUMARET_INSTALL_BINDIR);
-    // Installed next to the program's share folder; in a build tree inside the
-    // repository, the repository's data folder.
-    const QStringList candidates{
-        QDir(bin).filePath(QStringLiteral("../share/lumaret/") + name),
-        QDir(QStringLiteral(LUMARET_INSTALL_BINDIR))
-            .filePath(QStringLiteral("../share/lumaret/") + name),
-        QDir(bin).filePath(QStringLiteral("../../data/") + name),
-    };
-    for (const QString& path : candidates) {
-        const QFileInfo info(path);
-        if (info.isFile())
-            return info.canonicalFilePath();
-    }
-    return {};
+    return installedDataFile(QStringLiteral("help/accessibility.html"));
 }
 
 } // namespace

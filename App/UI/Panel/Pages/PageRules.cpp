@@ -1,13 +1,10 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 
+#include "App/DataFile.h"
 #include "App/Haptics.h"
 #include "App/Preferences.h"
 #include "Kit/Touch/TrackpadActuator.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -125,24 +122,10 @@ std::optional<std::string> AboutInfo::rights() {
 }
 
 std::optional<std::string> AboutInfo::noticesPath() {
-    const QString name = QStringLiteral("THIRD-PARTY-NOTICES.txt");
-    const QString bin = QCoreApplication::instance() != nullptr
-                            ? QCoreApplication::applicationDirPath()
-                            : QStringLiteral(LUMARET_INSTALL_BINDIR);
-    // The installed data folder beside the program's; in a build tree inside
-    // the repository, the repository's data folder.
-    const QStringList candidates{
-        QDir(bin).filePath(QStringLiteral("../share/lumaret/") + name),
-        QDir(QStringLiteral(LUMARET_INSTALL_BINDIR))
-            .filePath(QStringLiteral("../share/lumaret/") + name),
-        QDir(bin).filePath(QStringLiteral("../../data/") + name),
-    };
-    for (const QString& path : candidates) {
-        const QFileInfo info(path);
-        if (info.isFile())
-            return info.canonicalFilePath().toStdString();
-    }
-    return std::nullopt;
+    const QString path = installedDataFile(QStringLiteral("THIRD-PARTY-NOTICES.txt"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
 }
 
 } // namespace lumaret
