@@ -56,6 +56,11 @@ protected:
             auto* box = dialog->findChild<QDialogButtonBox*>();
             ASSERT_NE(box, nullptr);
             click(box->button(QDialogButtonBox::Open));
+            // The dialog's file list fills in on a thread of its own; a click
+            // that comes before it may not take, and the dialog would wait
+            // for good.
+            if (dialog->isVisible())
+                static_cast<QDialog*>(dialog)->accept();
             answered = true;
         });
         choose(page->picker()->button(), "Add App…");

@@ -4,7 +4,6 @@
 #include "App/UI/Settings/Modifiers.h"
 #include "App/UI/Settings/PanelEnvironment.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,42 +11,16 @@ namespace lumaret {
 
 MenuLikeRow::MenuLikeRow(const QString& title, std::optional<QString> shortcut,
                          std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), shortcut_(std::move(shortcut)), action_(std::move(action)) {
+    : RowButton(std::move(action), parent), shortcut_(std::move(shortcut)) {
     setText(title);
     setAccessibleName(title);
     setFont(TextStyles::font(TextStyles::body));
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action_)
-            action_();
-    });
 }
 
 QSize MenuLikeRow::sizeHint() const {
     return {316, height};
-}
-
-bool MenuLikeRow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-        if (!hover_) {
-            hover_ = true;
-            update();
-        }
-        break;
-    case QEvent::Leave:
-    case QEvent::HoverLeave:
-        if (hover_) {
-            hover_ = false;
-            update();
-        }
-        break;
-    default: break;
-    }
-    return QAbstractButton::event(event);
 }
 
 void MenuLikeRow::paintEvent(QPaintEvent*) {
@@ -55,7 +28,7 @@ void MenuLikeRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF whole(QPointF(0, 0), QSizeF(size()));
-    if (hover_) {
+    if (hover()) {
         QPainterPath fill;
         fill.addRoundedRect(whole, highlightRadius, highlightRadius);
         painter.fillPath(fill, HoverFill{true}.color().resolve(appearance).toQColor());
@@ -64,16 +37,15 @@ void MenuLikeRow::paintEvent(QPaintEvent*) {
     const QRectF text = whole.adjusted(sideInset, 0, -sideInset, 0);
     double titleRight = text.right();
     if (shortcut_) {
-        painter.setPen(
-            panelInk(PanelInk::Level::secondary).color().resolve(appearance).toQColor());
+        painter.setPen(panelInk(PanelInk::Level::secondary).color().resolve(appearance).toQColor());
         painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, *shortcut_);
         titleRight -= fontMetrics().horizontalAdvance(*shortcut_) + 6;
     }
     painter.setPen(panelInk(PanelInk::Level::primary).color().resolve(appearance).toQColor());
     const QRectF title(text.left(), 0, std::max(0.0, titleRight - text.left()), whole.height());
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(this->text(), Qt::ElideRight,
-                                              static_cast<int>(title.width())));
+    painter.drawText(
+        title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(this->text(), Qt::ElideRight, static_cast<int>(title.width())));
 }
 
 } // namespace lumaret

@@ -5,14 +5,13 @@
 #include "App/UI/Settings/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace lumaret {
 
 NavRow::NavRow(PanelPage page, bool last, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), page_(page), last_(last), action_(std::move(action)) {
+    : RowButton(std::move(action), parent), page_(page), last_(last) {
     const QString title = QString::fromUtf8(PanelPages::title(page).data(),
                                             static_cast<qsizetype>(PanelPages::title(page).size()));
     setText(title);
@@ -20,42 +19,16 @@ NavRow::NavRow(PanelPage page, bool last, std::function<void()> action, QWidget*
     setFont(TextStyles::font(TextStyles::body));
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action_)
-            action_();
-    });
 }
 
 QRectF NavRow::highlightRect(const QSizeF& size) {
-    return QRectF(QPointF(0, 0), size).adjusted(highlightInset, highlightInset, -highlightInset,
-                                                -highlightInset);
+    return QRectF(QPointF(0, 0), size)
+        .adjusted(highlightInset, highlightInset, -highlightInset, -highlightInset);
 }
 
 QSize NavRow::sizeHint() const {
     return {316, height};
-}
-
-bool NavRow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::HoverEnter:
-        if (!hover_) {
-            hover_ = true;
-            update();
-        }
-        break;
-    case QEvent::Leave:
-    case QEvent::HoverLeave:
-        if (hover_) {
-            hover_ = false;
-            update();
-        }
-        break;
-    default: break;
-    }
-    return QAbstractButton::event(event);
 }
 
 void NavRow::paintEvent(QPaintEvent*) {
@@ -64,7 +37,7 @@ void NavRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF size = this->size();
 
-    if (hover_) {
+    if (hover()) {
         QPainterPath fill;
         fill.addRoundedRect(highlightRect(size), highlightRadius, highlightRadius);
         painter.fillPath(fill, HoverFill{true}.color().resolve(appearance).toQColor());
@@ -72,7 +45,8 @@ void NavRow::paintEvent(QPaintEvent*) {
 
     const QColor secondary =
         panelInk(PanelInk::Level::secondary).color().resolve(appearance).toQColor();
-    const QColor primary = panelInk(PanelInk::Level::primary).color().resolve(appearance).toQColor();
+    const QColor primary =
+        panelInk(PanelInk::Level::primary).color().resolve(appearance).toQColor();
     const double middle = size.height() / 2;
     const QRectF symbol(sideInset, middle - symbolFrame.height() / 2, symbolFrame.width(),
                         symbolFrame.height());
@@ -92,9 +66,9 @@ void NavRow::paintEvent(QPaintEvent*) {
                        size.height());
     painter.setFont(font());
     painter.setPen(primary);
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight,
-                                              static_cast<int>(title.width())));
+    painter.drawText(
+        title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(title.width())));
 
     separator().paint(painter, QRectF(QPointF(0, 0), size), appearance);
 }

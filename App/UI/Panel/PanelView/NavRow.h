@@ -1,9 +1,9 @@
 #pragma once
 
 #include "App/UI/Panel/PanelPage.h"
+#include "App/UI/Panel/PanelView/RowButton.h"
 #include "App/UI/Settings/RowSeparator.h"
 
-#include <QAbstractButton>
 #include <QRectF>
 
 #include <functional>
@@ -14,7 +14,7 @@ namespace lumaret {
 // a chevron, in a whole-width button 28 px tall whose hover highlight sits
 // 3 px inside the row. Every row but the last of its section has a hairline
 // from 44 px in. Accessibility reads the title only. Main thread only.
-class NavRow final : public QAbstractButton {
+class NavRow final : public RowButton {
     Q_OBJECT
 public:
     static constexpr int height = 28;
@@ -31,7 +31,6 @@ public:
 
     PanelPage page() const { return page_; }
     bool last() const { return last_; }
-    bool hover() const { return hover_; }
 
     // The highlight's rectangle in a row of `size`.
     static QRectF highlightRect(const QSizeF& size);
@@ -42,14 +41,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 
 private:
     PanelPage page_;
     bool last_;
-    std::function<void()> action_;
-    bool hover_ = false;
 };
 
 } // namespace lumaret
