@@ -1,4 +1,5 @@
 #include "Platform/Audio/PulseAudioOutput.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -149,31 +150,6 @@ private:
     bool ownsFolder_ = true;
 };
 
-// Sets an environment variable (or clears it, with nullptr) for a scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class PulseAudioOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -236,11 +212,11 @@ TEST(PulseAudioOutput, ASessionServerStartedLaterIsFoundWithoutASessionBus) {
     {
         // The session as libpulse sees it: a runtime folder, and no bus to
         // hear of servers on.
-        ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
-        ScopedVariable home("HOME", runtime.c_str());
-        ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
-        ScopedVariable server("PULSE_SERVER", nullptr);
-        ScopedVariable runtimePath("PULSE_RUNTIME_PATH", nullptr);
+        ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.c_str());
+        ScopedEnvironment home("HOME", runtime.c_str());
+        ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        ScopedEnvironment server("PULSE_SERVER", nullptr);
+        ScopedEnvironment runtimePath("PULSE_RUNTIME_PATH", nullptr);
         PulseAudioOutput output;
         EXPECT_EQ(output.defaultSink(), std::nullopt);
 
