@@ -6,7 +6,7 @@
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
 #include "App/TerminationWatch.h"
-#include "App/UI/Settings/AppIconArt.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
 

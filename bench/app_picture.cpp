@@ -11,8 +11,8 @@
 //   pixel ratio 2 with every layer cache empty.
 // - HoverChange: a hover change followed by its repaint; counts the cached
 //   layers painted again (none: hover moves only opacities).
-#include "App/UI/Settings/LiveTouches.h"
-#include "App/UI/Settings/PadView.h"
+#include "App/UI/Settings/PadView/LiveTouches.h"
+#include "App/UI/Settings/PadView/PadView.h"
 #include "Platform/Dispatch/ManualQueue.h"
 
 #include <QGuiApplication>

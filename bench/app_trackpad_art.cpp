@@ -9,8 +9,8 @@
 // Reported: the median time of one whole paint.
 #include "App/UI/ArtLayer.h"
 #include "App/UI/LayerCache.h"
-#include "App/UI/Settings/HeroPaths.h"
-#include "App/UI/Settings/PadArt.h"
+#include "App/UI/Settings/Art/HeroPaths.h"
+#include "App/UI/Settings/Art/PadArt.h"
 
 #include <QGuiApplication>
 #include <QImage>

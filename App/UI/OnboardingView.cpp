@@ -4,10 +4,10 @@
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/AccessibilityHidden.h"
-#include "App/UI/Settings/AppIconArt.h"
-#include "App/UI/Settings/Palette.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Theme/Palette.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // offscreen platform.
 
 #include "App/LoginItem.h"
-#include "App/UI/Settings/AppIconArt.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
 
 #include <QDir>
 #include <QGuiApplication>

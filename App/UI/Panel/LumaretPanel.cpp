@@ -1,7 +1,7 @@
 #include "App/UI/Panel/LumaretPanel.h"
 
-#include "App/UI/Settings/DynamicColor.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Theme/DynamicColor.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QPainter>
 

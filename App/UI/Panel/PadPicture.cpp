@@ -1,8 +1,8 @@
 #include "App/UI/Panel/PadPicture.h"
 
 #include "App/Preferences.h"
-#include "App/UI/Settings/HeroPaths.h"
-#include "App/UI/Settings/Modifiers.h"
+#include "App/UI/Settings/Art/HeroPaths.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/UI/Settings/PadView.h"
+#include "App/UI/Settings/PadView/PadView.h"
 #include "Kit/Drawing/PadRegion.h"
 #include "Kit/Published.h"
 

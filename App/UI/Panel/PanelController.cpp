@@ -5,8 +5,8 @@
 #include "App/UI/Panel/PanelKeys.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
-#include "App/UI/Settings/LiveTouches.h"
-#include "App/UI/Settings/SystemGates.h"
+#include "App/UI/Settings/PadView/LiveTouches.h"
+#include "App/UI/Settings/Theme/SystemGates.h"
 #include "Kit/Log.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 

@@ -1,5 +1,5 @@
-#include "App/UI/Settings/AppIconArt.h"
-#include "App/UI/Settings/IconPaths.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Art/IconPaths.h"
 #include "tests/App/Art/ArtImage.h"
 
 #include <QAccessible>

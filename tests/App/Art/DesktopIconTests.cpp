@@ -1,5 +1,5 @@
 #include "App/LoginItem.h"
-#include "App/UI/Settings/AppIconArt.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "App/UI/Settings/EdgeStyle.h"
-#include "App/UI/Settings/HeroPaths.h"
-#include "App/UI/Settings/PadArt.h"
+#include "App/UI/Settings/Theme/EdgeStyle.h"
+#include "App/UI/Settings/Art/HeroPaths.h"
+#include "App/UI/Settings/Art/PadArt.h"
 #include "Kit/Drawing/PadShapes.h"
 #include "tests/App/Art/ArtImage.h"
 

@@ -1,6 +1,6 @@
-#include "App/UI/Settings/HeroPaths.h"
-#include "App/UI/Settings/IconPaths.h"
-#include "App/UI/Settings/ThumbPaths.h"
+#include "App/UI/Settings/Art/HeroPaths.h"
+#include "App/UI/Settings/Art/IconPaths.h"
+#include "App/UI/Settings/Art/ThumbPaths.h"
 #include "Kit/Drawing/PadShapes.h"
 #include "tests/Kit/Drawing/DrawingExpect.h"
 

@@ -1,9 +1,9 @@
 #include "ComponentFixture.h"
 
-#include "App/UI/Settings/CornerChip.h"
-#include "App/UI/Settings/EdgeChip.h"
-#include "App/UI/Settings/EdgeStyle.h"
-#include "App/UI/Settings/Palette.h"
+#include "App/UI/Settings/Components/CornerChip.h"
+#include "App/UI/Settings/Components/EdgeChip.h"
+#include "App/UI/Settings/Theme/EdgeStyle.h"
+#include "App/UI/Settings/Theme/Palette.h"
 
 #include <QAccessible>
 

@@ -1,8 +1,8 @@
 #include "ComponentFixture.h"
 
-#include "App/UI/Settings/EdgeStyle.h"
-#include "App/UI/Settings/MiniDeck.h"
-#include "App/UI/Settings/ThumbPaths.h"
+#include "App/UI/Settings/Theme/EdgeStyle.h"
+#include "App/UI/Settings/Components/MiniDeck.h"
+#include "App/UI/Settings/Art/ThumbPaths.h"
 
 #include <QAccessible>
 

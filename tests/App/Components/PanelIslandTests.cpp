@@ -1,11 +1,11 @@
 #include "ComponentFixture.h"
 
 #include "App/UI/ContinuousCorners.h"
-#include "App/UI/Settings/GlassPane.h"
-#include "App/UI/Settings/Palette.h"
-#include "App/UI/Settings/PanelButton.h"
-#include "App/UI/Settings/PanelEnvironment.h"
-#include "App/UI/Settings/PanelIsland.h"
+#include "App/UI/Settings/Components/GlassPane.h"
+#include "App/UI/Settings/Theme/Palette.h"
+#include "App/UI/Settings/Components/PanelButton.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "ComponentFixture.h"
 
-#include "App/UI/Settings/PausedOverlay.h"
+#include "App/UI/Settings/Components/PausedOverlay.h"
 
 #include <QAccessible>
 #include <QApplication>

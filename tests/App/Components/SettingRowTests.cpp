@@ -1,12 +1,12 @@
 #include "ComponentFixture.h"
 
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/InsetSection.h"
-#include "App/UI/Settings/Modifiers.h"
-#include "App/UI/Settings/Palette.h"
-#include "App/UI/Settings/PanelEnvironment.h"
-#include "App/UI/Settings/RowSeparator.h"
-#include "App/UI/Settings/SettingRow.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/InsetSection.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
+#include "App/UI/Settings/Theme/Palette.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/Settings/Components/RowSeparator.h"
+#include "App/UI/Settings/Components/SettingRow.h"
 
 #include <QAccessible>
 #include <QApplication>

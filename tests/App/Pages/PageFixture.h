@@ -3,7 +3,7 @@
 #include "App/Accessibility.h"
 #include "App/Preferences.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
-#include "App/UI/Settings/PopUpButton.h"
+#include "App/UI/Settings/Menus/PopUpButton.h"
 #include "Platform/Defaults/JsonFileDefaults.h"
 
 #include "tests/Platform/Process/ScratchFolder.h"

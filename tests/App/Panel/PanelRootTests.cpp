@@ -1,7 +1,7 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "App/UI/Panel/PanelView/SubPage.h"
-#include "App/UI/Settings/ElidedLabel.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
 #include "PanelFixture.h"
 
 #include <QAccessible>

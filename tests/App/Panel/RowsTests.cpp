@@ -7,9 +7,9 @@
 #include "App/UI/Panel/PanelView/MenuLikeRow.h"
 #include "App/UI/Panel/PanelView/NavRow.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/Modifiers.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "PanelFixture.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "FakeSettingsPortal.h"
 
-#include "App/UI/Settings/Palette.h"
+#include "App/UI/Settings/Theme/Palette.h"
 #include "Platform/Appearance/PortalAppearanceSource.h"
 
 #include <QApplication>

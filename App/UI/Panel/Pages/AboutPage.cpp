@@ -4,9 +4,9 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/AccessibilityHidden.h"
-#include "App/UI/Settings/AppIconArt.h"
-#include "App/UI/Settings/ElidedLabel.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

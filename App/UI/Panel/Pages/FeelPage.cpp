@@ -8,10 +8,10 @@
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/Pages/StackedRow.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
-#include "App/UI/Settings/AccessibilityHidden.h"
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/InsetSection.h"
-#include "App/UI/Settings/MiniDeck.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/InsetSection.h"
+#include "App/UI/Settings/Components/MiniDeck.h"
 
 #include <QButtonGroup>
 #include <QGraphicsOpacityEffect>

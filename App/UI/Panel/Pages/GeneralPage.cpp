@@ -10,8 +10,8 @@
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/InsetSection.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/InsetSection.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

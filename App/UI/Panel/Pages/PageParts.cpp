@@ -1,7 +1,7 @@
 #include "App/UI/Panel/Pages/PageParts.h"
 
-#include "App/UI/Settings/AccessibilityHidden.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/UI/Settings/DynamicColor.h"
-#include "App/UI/Settings/PanelIsland.h"
+#include "App/UI/Settings/Theme/DynamicColor.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
 
 #include <QSizeF>
 #include <QWidget>

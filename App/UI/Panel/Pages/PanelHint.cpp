@@ -2,10 +2,10 @@
 
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Modifiers.h"
-#include "App/UI/Settings/PanelEnvironment.h"
-#include "App/UI/Settings/PanelIsland.h"
-#include "App/UI/Settings/Palette.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
+#include "App/UI/Settings/Theme/Palette.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QEvent>

@@ -2,8 +2,8 @@
 
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

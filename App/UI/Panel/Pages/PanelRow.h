@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/UI/Settings/RowSeparator.h"
+#include "App/UI/Settings/Components/RowSeparator.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 
-#include "App/UI/Settings/DynamicColor.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Theme/DynamicColor.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "App/UI/Panel/Pages/StackedRow.h"
 
 #include "App/UI/Panel/Pages/PanelRow.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelView/MenuLikeRow.h"
-#include "App/UI/Settings/PanelEnvironment.h"
-#include "App/UI/Settings/PanelIsland.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
 
 #include <QApplication>
 #include <QEvent>

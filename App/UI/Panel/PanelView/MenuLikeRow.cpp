@@ -1,8 +1,8 @@
 #include "App/UI/Panel/PanelView/MenuLikeRow.h"
 
 #include "App/UI/Panel/PanelView/TextStyles.h"
-#include "App/UI/Settings/Modifiers.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QPainter>
 #include <QPainterPath>

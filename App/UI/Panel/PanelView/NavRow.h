@@ -2,7 +2,7 @@
 
 #include "App/UI/Panel/PanelPage.h"
 #include "App/UI/Panel/PanelView/RowButton.h"
-#include "App/UI/Settings/RowSeparator.h"
+#include "App/UI/Settings/Components/RowSeparator.h"
 
 #include <QRectF>
 

@@ -3,8 +3,8 @@
 #include "App/UI/Panel/PanelView/HeightKey.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/SubPage.h"
-#include "App/UI/Settings/AccessibilityHidden.h"
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QEvent>
 #include <QPainter>

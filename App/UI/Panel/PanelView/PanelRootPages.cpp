@@ -6,8 +6,8 @@
 #include "App/UI/Panel/Pages/MainPage.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
-#include "App/UI/Settings/AppsPage.h"
-#include "App/UI/Settings/AreaPage.h"
+#include "App/UI/Settings/AppsPage/AppsPage.h"
+#include "App/UI/Settings/AreaPage/AreaPage.h"
 
 namespace lumaret {
 

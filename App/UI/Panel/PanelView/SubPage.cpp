@@ -1,10 +1,10 @@
 #include "App/UI/Panel/PanelView/SubPage.h"
 
 #include "App/UI/Panel/PanelView/PanelNav.h"
-#include "App/UI/Settings/ElidedLabel.h"
-#include "App/UI/Settings/Modifiers.h"
-#include "App/UI/Settings/PanelEnvironment.h"
-#include "App/UI/Settings/PanelIsland.h"
+#include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "App/UI/Panel/PanelView/WrappedText.h"
 
-#include "App/UI/Settings/PanelEnvironment.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QPainter>
 

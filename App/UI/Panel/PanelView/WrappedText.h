@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/UI/Settings/Modifiers.h"
+#include "App/UI/Settings/Theme/Modifiers.h"
 
 #include <QString>
 #include <QWidget>

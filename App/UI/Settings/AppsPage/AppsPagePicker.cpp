@@ -1,0 +1,153 @@
+#include "App/UI/Settings/AppsPage/AppsPagePicker.h"
+
+#include "App/System/AppInfo.h"
+#include "App/UI/Panel/LumaretPanel.h"
+#include "App/UI/Panel/PanelController.h"
+#include "App/UI/Settings/Menus/ActionMenu.h"
+#include "App/UI/Settings/Menus/PopUpButton.h"
+#include "Platform/Desktop/DesktopEntries.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QTimer>
+
+namespace lumaret {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// An icon as the desktop names it: a file, else a name in the icon theme.
+QIcon iconOf(const AppIcon& icon) {
+    if (QFileInfo(qs(icon.name)).isAbsolute())
+        return QIcon(qs(icon.name));
+    return QIcon::fromTheme(qs(icon.name));
+}
+
+} // namespace
+
+AppPicker::AppPicker(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    button_ = new PopUpButton;
+    button_->setControlSize(ControlSize::regular);
+    button_->setAccessibleName(QStringLiteral("App"));
+    layout->addWidget(button_);
+    setFixedWidth(width);
+}
+
+AppPicker::~AppPicker() = default;
+
+bool AppPicker::update(const std::vector<AppRule>& rules, const std::string& selected, Pick pick,
+                       Add add) {
+    rules_ = rules;
+    add_ = add;
+    const std::string token = AppPickerRules::token(rules, selected);
+    if (token == token_)
+        return false;
+    token_ = token;
+
+    auto* menu = new QMenu(button_);
+    menu->setToolTipsVisible(true);
+    MenuTargets targets;
+    const std::optional<std::size_t> selectedIndex = AppPickerRules::selectedIndex(rules, selected);
+    QAction* toSelect = nullptr;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const AppRule& rule = rules[i];
+        auto* item = new QAction(ActionMenu::itemTitle(qs(rule.name)), menu);
+        item->setCheckable(true);
+        item->setIcon(iconOf(AppInfo::icon(rule.bundleID)));
+        item->setToolTip(rule.enabled ? QStringLiteral("On") : QStringLiteral("Off"));
+        const MenuTarget::Pointer target =
+            MenuTarget::make([pick, id = rule.bundleID] { pick(id); });
+        target->attach(item);
+        targets.push_back(target);
+        menu->addAction(item);
+        if (selectedIndex == i)
+            toSelect = item;
+    }
+    menu->addSeparator();
+    auto* addApp = new QAction(QStringLiteral("Add App…"), menu);
+    const MenuTarget::Pointer addTarget = MenuTarget::make([this] {
+        // The button keeps showing the application on show, not this item;
+        // queued, since the button selects the picked item after this runs.
+        QTimer::singleShot(0, this, [this] { button_->selectItem(remembered_); });
+        openPanel(add_);
+    });
+    addTarget->attach(addApp);
+    targets.push_back(addTarget);
+    menu->addAction(addApp);
+    running_ = new QMenu(QStringLiteral("Add a Running App"), menu);
+    running_->setToolTipsVisible(true);
+    connect(running_, &QMenu::aboutToShow, this, &AppPicker::fillRunning);
+    menu->addMenu(running_);
+
+    targets_ = std::move(targets);
+    button_->setMenu(menu);
+    button_->selectItem(toSelect);
+    remembered_ = toSelect;
+    return true;
+}
+
+void AppPicker::fillRunning() {
+    if (!running_)
+        return;
+    running_->clear();
+    runningTargets_.clear();
+    const auto offered = AppPickerRules::candidates(AppPickerRules::running(), rules_);
+    if (offered.empty()) {
+        QAction* none = running_->addAction(QStringLiteral("None"));
+        none->setEnabled(false);
+        return;
+    }
+    for (const RunningApplication& app : offered) {
+        const std::string name = AppPickerRules::displayName(app);
+        auto* item = new QAction(ActionMenu::itemTitle(qs(name)), running_);
+        item->setIcon(iconOf(AppInfo::icon(app.bundleID)));
+        const MenuTarget::Pointer target =
+            MenuTarget::make([add = add_, rule = AppPickerRules::newRule(app.bundleID, name)] {
+                if (add)
+                    add(rule);
+            });
+        target->attach(item);
+        runningTargets_.push_back(target);
+        running_->addAction(item);
+    }
+}
+
+QString AppPicker::applicationsFolder() {
+    const auto folders = DesktopEntries::dataFoldersFromEnvironment();
+    if (folders.empty())
+        return QDir::homePath();
+    const QString own = QDir(qs(folders.front())).filePath(QStringLiteral("applications"));
+    return QFileInfo(own).isDir() ? own : QDir::homePath();
+}
+
+void AppPicker::openPanel(Add add) {
+    // After the menu's action has returned, so the menu is closed first.
+    QTimer::singleShot(0, [add = std::move(add)] {
+        QFileDialog dialog(PanelController::shared().panel(),
+                           QStringLiteral("Choose an app whose edges should do something else."),
+                           applicationsFolder(), QStringLiteral("Applications (*.desktop)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+        const int response = PanelController::shared().runModal([&dialog] { return dialog.exec(); });
+        if (response != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const auto rule = AppPickerRules::ruleForDesktopFile(
+            dialog.selectedFiles().front().toStdString(),
+            DesktopEntries::dataFoldersFromEnvironment());
+        if (rule && add)
+            add(*rule);
+    });
+}
+
+} // namespace lumaret
