@@ -2,6 +2,7 @@
 #include "Kit/Published.h"
 
 #include "App/AppDelegate.h"
+#include "App/DataFile.h"
 #include "App/MainQueueDriver.h"
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
 
     if (const char* front = std::getenv("LUMARET_FRONTMOST_APP"); front != nullptr && *front)
         ActiveApplication::install(std::make_shared<FixedActiveApplication>(front));
+    else
+        ActiveApplication::install(ActiveApplication::forSession(
+            currentDisplaySession(), currentDesktopFamily(),
+            {installedDataFile(QStringLiteral("kwin/lumaret-front-application.js"))
+                 .toStdString()}));
 
     MainQueueDriver driver;
     // The virtual devices need a moment before the desktop listens to them:

@@ -1,8 +1,11 @@
 #include "Platform/Desktop/ActiveApplication.h"
 
+#include "Kit/Log.h"
+#include "Platform/Desktop/BusActiveApplication.h"
+#include "Platform/Desktop/GnomeShellRoute.h"
+#include "Platform/Desktop/KWinScriptRoute.h"
 #include "Platform/Desktop/X11ActiveApplication.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace lumaret {
@@ -16,27 +19,45 @@ std::shared_ptr<ActiveApplication>& installedSource() {
     return source;
 }
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-std::shared_ptr<ActiveApplication> makeDefault() {
-    // Under Wayland an X server is only there for older programs and sees
-    // none of the others, so it cannot tell what is in front.
-    if (isSet("WAYLAND_DISPLAY") || !isSet("DISPLAY"))
-        return std::make_shared<NoActiveApplication>();
-    return std::make_shared<X11ActiveApplication>(
-        DesktopEntries(DesktopEntries::dataFoldersFromEnvironment()));
+void logNoRoute(DisplaySession session, DesktopFamily family) {
+    Log::app().notice("the application in front is unknown on this desktop (%{public}s, "
+                      "%{public}s): per-application edges use the global layout",
+                      std::string(toString(session)), std::string(toString(family)));
 }
 
 } // namespace
 
+std::shared_ptr<ActiveApplication> ActiveApplication::forSession(DisplaySession session,
+                                                                 DesktopFamily family,
+                                                                 const Resources& resources) {
+    DesktopEntries entries(DesktopEntries::dataFoldersFromEnvironment());
+    if (session == DisplaySession::x11)
+        return std::make_shared<X11ActiveApplication>(std::move(entries));
+    // Under Wayland an X server is only there for older programs and sees
+    // none of the others, so it cannot tell what is in front.
+    if (isWayland(session) && family == DesktopFamily::kde)
+        return std::make_shared<BusActiveApplication>(BusActiveApplication::Options{
+            std::make_unique<KWinScriptRoute>(resources.kwinScript), std::move(entries), {}});
+    if (isWayland(session) && family == DesktopFamily::gnome)
+        return std::make_shared<BusActiveApplication>(BusActiveApplication::Options{
+            std::make_unique<GnomeShellRoute>(), std::move(entries), {}});
+    if (session != DisplaySession::none)
+        logNoRoute(session, family);
+    return std::make_shared<NoActiveApplication>();
+}
+
 ActiveApplication& ActiveApplication::shared() {
+    {
+        std::lock_guard lock(sourceMutex);
+        if (const auto& source = installedSource())
+            return *source;
+    }
+    // Made outside the lock: a route logs and starts threads as it is made.
+    auto made = forSession(currentDisplaySession(), currentDesktopFamily(), {});
     std::lock_guard lock(sourceMutex);
     auto& source = installedSource();
     if (!source)
-        source = makeDefault();
+        source = std::move(made);
     return *source;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Session/DesktopFamily.h"
+#include "Platform/Session/DisplaySession.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,8 +35,21 @@ public:
     // session does not tell.
     virtual std::vector<std::string> runningIDs() { return {}; }
 
-    // The installed source; on first use the X11 source, or one that knows of
-    // no application on other sessions.
+    // What the routes need of the installation.
+    struct Resources {
+        // The KWin script's file; empty when it is not installed.
+        std::string kwinScript;
+    };
+    // The source for this kind of session: the active X11 window on X11; under
+    // Wayland the desktop's own route (foreign-toplevel on wlroots, the KWin
+    // script on KDE, the GNOME Shell extension on GNOME); none elsewhere. A
+    // route that turns out not to be there is logged once and knows of no
+    // application, so the global layout applies.
+    static std::shared_ptr<ActiveApplication>
+    forSession(DisplaySession session, DesktopFamily family, const Resources& resources);
+
+    // The installed source; on first use the one for this process's session
+    // (without the KWin script).
     static ActiveApplication& shared();
     static void install(std::shared_ptr<ActiveApplication> source);
 };
