@@ -1,7 +1,7 @@
 #include "Platform/Desktop/ActiveApplication.h"
 
-#include "Kit/Log.h"
 #include "Platform/Desktop/BusActiveApplication.h"
+#include "Platform/Desktop/ForeignToplevelActiveApplication.h"
 #include "Platform/Desktop/GnomeShellRoute.h"
 #include "Platform/Desktop/KWinScriptRoute.h"
 #include "Platform/Desktop/X11ActiveApplication.h"
@@ -17,12 +17,6 @@ std::mutex sourceMutex;
 std::shared_ptr<ActiveApplication>& installedSource() {
     static std::shared_ptr<ActiveApplication> source;
     return source;
-}
-
-void logNoRoute(DisplaySession session, DesktopFamily family) {
-    Log::app().notice("the application in front is unknown on this desktop (%{public}s, "
-                      "%{public}s): per-application edges use the global layout",
-                      std::string(toString(session)), std::string(toString(family)));
 }
 
 } // namespace
@@ -41,8 +35,10 @@ std::shared_ptr<ActiveApplication> ActiveApplication::forSession(DisplaySession 
     if (isWayland(session) && family == DesktopFamily::gnome)
         return std::make_shared<BusActiveApplication>(BusActiveApplication::Options{
             std::make_unique<GnomeShellRoute>(), std::move(entries), {}});
-    if (session != DisplaySession::none)
-        logNoRoute(session, family);
+    // wlroots compositors list every window; other compositors that offer the
+    // same list are welcome, and those that do not are logged by the route.
+    if (isWayland(session))
+        return std::make_shared<ForeignToplevelActiveApplication>(std::move(entries));
     return std::make_shared<NoActiveApplication>();
 }
 

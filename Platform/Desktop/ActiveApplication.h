@@ -42,7 +42,8 @@ public:
     };
     // The source for this kind of session: the active X11 window on X11; under
     // Wayland the desktop's own route (foreign-toplevel on wlroots, the KWin
-    // script on KDE, the GNOME Shell extension on GNOME); none elsewhere. A
+    // script on KDE, the GNOME Shell extension on GNOME, the toplevel list on
+    // any other compositor that offers it); none without a display. A
     // route that turns out not to be there is logged once and knows of no
     // application, so the global layout applies.
     static std::shared_ptr<ActiveApplication>

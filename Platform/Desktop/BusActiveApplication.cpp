@@ -1,22 +1,17 @@
 #include "Platform/Desktop/BusActiveApplication.h"
 
 #include "Kit/Log.h"
+#include "Platform/Desktop/ActivationReports.h"
 #include "Platform/Desktop/FrontWindowNames.h"
 #include "Platform/Desktop/SdBus.h"
-#include "Platform/Dispatch/DispatchQueue.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace lumaret {
 
@@ -55,47 +50,11 @@ public:
             ::close(stopFd_);
     }
 
-    std::optional<std::string> front() {
-        std::lock_guard lock(mutex_);
-        return front_;
-    }
-
-    std::shared_ptr<std::atomic<bool>> addWatcher(Handler onActivate) {
-        const Watcher watcher{std::make_shared<std::atomic<bool>>(true), std::move(onActivate)};
-        std::optional<std::optional<std::string>> reported;
-        {
-            std::lock_guard lock(mutex_);
-            std::erase_if(watchers_, [](const Watcher& w) { return !w.alive->load(); });
-            watchers_.push_back(watcher);
-            if (reported_)
-                reported = front_;
-        }
-        // A report that came before the watch began is its first activation.
-        if (reported)
-            post(watcher, *reported);
-        return watcher.alive;
-    }
-
-    bool waitUntilStarted(double seconds) {
-        std::unique_lock lock(mutex_);
-        started_.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [this] { return state_ != State::starting; });
-        return state_ == State::reporting;
-    }
+    ActivationReports& reports() { return reports_; }
 
 private:
-    enum class State { starting, reporting, unavailable };
-    struct Watcher {
-        std::shared_ptr<std::atomic<bool>> alive;
-        Handler handler;
-    };
-
     void finishStart(const std::string& reason) {
-        {
-            std::lock_guard lock(mutex_);
-            state_ = reason.empty() ? State::reporting : State::unavailable;
-        }
-        started_.notify_all();
+        reports_.finishStart(reason.empty());
         if (!reason.empty())
             Log::app().notice("the application in front is unknown on this desktop: "
                               "%{public}s is not available (%{public}s); per-application "
@@ -184,28 +143,8 @@ private:
                                     "Names too long or with control characters");
         const int rc = sd_bus_reply_method_return(message, "");
         if (!names.isOwnWindow())
-            publish(names.entryID(entries_));
+            reports_.report(names.entryID(entries_));
         return rc;
-    }
-
-    void publish(const std::optional<std::string>& id) {
-        std::vector<Watcher> watchers;
-        {
-            std::lock_guard lock(mutex_);
-            front_ = id;
-            reported_ = true;
-            watchers = watchers_;
-        }
-        for (const Watcher& watcher : watchers)
-            post(watcher, id);
-    }
-
-    static void post(const Watcher& watcher, std::optional<std::string> id) {
-        DispatchQueue::mainShared()->async(
-            [alive = watcher.alive, handler = watcher.handler, id = std::move(id)] {
-                if (alive->load())
-                    handler(id);
-            });
     }
 
     static constexpr sd_bus_vtable table[] = {
@@ -220,27 +159,8 @@ private:
     std::string desktopService_;
     int stopFd_ = -1;
     std::thread thread_;
-
-    std::mutex mutex_;
-    std::condition_variable started_;
-    State state_ = State::starting;
-    bool reported_ = false;
-    std::optional<std::string> front_;
-    std::vector<Watcher> watchers_;
+    ActivationReports reports_;
 };
-
-namespace {
-
-class BusWatch final : public ActiveApplication::Watch {
-public:
-    explicit BusWatch(std::shared_ptr<std::atomic<bool>> alive) : alive_(std::move(alive)) {}
-    ~BusWatch() override { alive_->store(false); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> alive_;
-};
-
-} // namespace
 
 BusActiveApplication::BusActiveApplication(Options options)
     : service_(std::make_shared<Service>(std::move(options))) {}
@@ -248,15 +168,15 @@ BusActiveApplication::BusActiveApplication(Options options)
 BusActiveApplication::~BusActiveApplication() = default;
 
 std::optional<std::string> BusActiveApplication::frontmostID() {
-    return service_->front();
+    return service_->reports().front();
 }
 
 std::unique_ptr<ActiveApplication::Watch> BusActiveApplication::watch(Handler onActivate) {
-    return std::make_unique<BusWatch>(service_->addWatcher(std::move(onActivate)));
+    return service_->reports().watch(std::move(onActivate));
 }
 
 bool BusActiveApplication::waitUntilStarted(double seconds) {
-    return service_->waitUntilStarted(seconds);
+    return service_->reports().waitUntilStarted(seconds);
 }
 
 } // namespace lumaret

@@ -103,15 +103,16 @@ TEST_F(BusActiveApplicationTest, ReportedNamesBecomeDesktopEntryIds) {
     const auto fake = desktop({kwin});
     ASSERT_TRUE(start(std::make_unique<KWinScriptRoute>(script)));
     awaitSeen(1); // the empty desktop the script found at its start
+    // Each case differs from the one before: the same application again is no change.
     const struct {
         std::string applicationID, windowClass;
         std::optional<std::string> expected;
     } cases[] = {
         {"org.kde.konsole", "konsole", "org.kde.konsole"},
-        // GNOME names the entry's file.
-        {"org.kde.konsole.desktop", "", "org.kde.konsole"},
         // An X11 window with no desktop file name: its class names the entry.
         {"", "Firefox-esr", "firefox-esr"},
+        // GNOME names the entry's file.
+        {"org.kde.konsole.desktop", "", "org.kde.konsole"},
         // No entry: the name itself, as on X11.
         {"org.example.Unknown", "", "org.example.Unknown"},
         // The desktop itself, or nothing, is in front.

@@ -1,0 +1,290 @@
+#include "Platform/Desktop/ForeignToplevelActiveApplication.h"
+
+#include "Kit/Log.h"
+#include "Platform/Desktop/ActivationReports.h"
+#include "Platform/Desktop/FrontWindowNames.h"
+
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace lumaret {
+
+namespace {
+
+constexpr std::uint32_t highestVersion = 3;
+
+struct Toplevel {
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    // As the compositor last sent them; they count once it says done.
+    std::string pendingApplicationID;
+    bool pendingActivated = false;
+    std::string applicationID;
+    bool activated = false;
+    // Order of activation, to pick the latest when several claim to be.
+    std::uint64_t activatedAt = 0;
+};
+
+} // namespace
+
+class ForeignToplevelActiveApplication::Client {
+public:
+    Client(DesktopEntries entries, std::optional<std::string> display)
+        : entries_(std::move(entries)), display_(std::move(display)) {
+        stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (stopFd_ < 0) {
+            finishStart("no event descriptor");
+            return;
+        }
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            finishStart("no thread");
+        }
+    }
+
+    ~Client() {
+        if (stopFd_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
+        }
+        if (thread_.joinable())
+            thread_.join();
+        if (stopFd_ >= 0)
+            ::close(stopFd_);
+    }
+
+    ActivationReports& reports() { return reports_; }
+    std::vector<std::string> running() {
+        std::lock_guard lock(mutex_);
+        return running_;
+    }
+
+private:
+    void finishStart(const std::string& reason) {
+        reports_.finishStart(reason.empty());
+        if (!reason.empty())
+            Log::app().notice("the application in front is unknown on this desktop: the "
+                              "compositor's window list is not available (%{public}s); "
+                              "per-application edges use the global layout",
+                              reason);
+    }
+
+    void run() {
+        wl_display* display = wl_display_connect(display_ ? display_->c_str() : nullptr);
+        if (display == nullptr) {
+            finishStart("no Wayland display");
+            return;
+        }
+        wl_registry* registry = wl_display_get_registry(display);
+        wl_registry_add_listener(registry, &registryListener, this);
+        // The globals, then the windows the manager lists at once.
+        if (wl_display_roundtrip(display) < 0 || manager_ == nullptr) {
+            finishStart("the compositor offers no wlr foreign-toplevel manager");
+        } else if (wl_display_roundtrip(display) < 0) {
+            finishStart("the compositor went away");
+        } else {
+            settle();
+            finishStart({});
+            serve(display);
+        }
+        for (Toplevel& toplevel : toplevels_)
+            zwlr_foreign_toplevel_handle_v1_destroy(toplevel.handle);
+        toplevels_.clear();
+        if (manager_ != nullptr)
+            zwlr_foreign_toplevel_manager_v1_destroy(manager_);
+        wl_registry_destroy(registry);
+        wl_display_disconnect(display);
+    }
+
+    void serve(wl_display* display) {
+        for (;;) {
+            while (wl_display_prepare_read(display) != 0)
+                if (wl_display_dispatch_pending(display) < 0)
+                    return;
+            if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+                wl_display_cancel_read(display);
+                return;
+            }
+            pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+                wl_display_cancel_read(display);
+                return;
+            }
+            if ((fds[1].revents & POLLIN) != 0) {
+                wl_display_cancel_read(display);
+                return;
+            }
+            if ((fds[0].revents & POLLIN) != 0) {
+                if (wl_display_read_events(display) < 0)
+                    return;
+            } else {
+                wl_display_cancel_read(display);
+                if ((fds[0].revents & (POLLERR | POLLHUP)) != 0)
+                    return;
+            }
+            if (wl_display_dispatch_pending(display) < 0)
+                return;
+            settle();
+        }
+    }
+
+    // After each batch of events: the activated window's application, once
+    // the compositor has said all it had to. A focus change arrives as one
+    // window losing and another gaining activation, so nothing is reported
+    // in between.
+    void settle() {
+        const Toplevel* active = nullptr;
+        for (const Toplevel& toplevel : toplevels_)
+            if (toplevel.activated &&
+                (active == nullptr || toplevel.activatedAt > active->activatedAt))
+                active = &toplevel;
+        std::optional<std::string> id;
+        if (active != nullptr) {
+            const FrontWindowNames names{active->applicationID, {}};
+            // Lumaret's own windows leave the application before them in front.
+            if (!names.isAcceptable() || names.isOwnWindow())
+                return;
+            id = names.entryID(entries_);
+        }
+        std::vector<std::string> running;
+        for (const Toplevel& toplevel : toplevels_) {
+            const FrontWindowNames names{toplevel.applicationID, {}};
+            if (!names.isAcceptable() || names.isOwnWindow())
+                continue;
+            if (auto entry = names.entryID(entries_);
+                entry && std::find(running.begin(), running.end(), *entry) == running.end())
+                running.push_back(std::move(*entry));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            running_ = std::move(running);
+        }
+        reports_.report(id);
+    }
+
+    Toplevel* find(zwlr_foreign_toplevel_handle_v1* handle) {
+        for (Toplevel& toplevel : toplevels_)
+            if (toplevel.handle == handle)
+                return &toplevel;
+        return nullptr;
+    }
+
+    static void global(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version) {
+        auto* client = static_cast<Client*>(self);
+        if (client->manager_ != nullptr ||
+            std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) != 0)
+            return;
+        client->manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
+                             std::min(version, highestVersion)));
+        zwlr_foreign_toplevel_manager_v1_add_listener(client->manager_, &managerListener, self);
+    }
+    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
+
+    static void toplevel(void* self, zwlr_foreign_toplevel_manager_v1*,
+                         zwlr_foreign_toplevel_handle_v1* handle) {
+        auto* client = static_cast<Client*>(self);
+        Toplevel added;
+        added.handle = handle;
+        client->toplevels_.push_back(std::move(added));
+        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &toplevelListener, self);
+    }
+    static void finished(void* self, zwlr_foreign_toplevel_manager_v1* manager) {
+        auto* client = static_cast<Client*>(self);
+        zwlr_foreign_toplevel_manager_v1_destroy(manager);
+        client->manager_ = nullptr;
+    }
+
+    static void title(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+    static void applicationID(void* self, zwlr_foreign_toplevel_handle_v1* handle, const char* id) {
+        if (Toplevel* toplevel = static_cast<Client*>(self)->find(handle))
+            toplevel->pendingApplicationID = id != nullptr ? id : "";
+    }
+    static void outputEnter(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+    static void outputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
+    static void state(void* self, zwlr_foreign_toplevel_handle_v1* handle, wl_array* states) {
+        Toplevel* toplevel = static_cast<Client*>(self)->find(handle);
+        if (toplevel == nullptr)
+            return;
+        toplevel->pendingActivated = false;
+        const auto* values = static_cast<const std::uint32_t*>(states->data);
+        for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i)
+            if (values[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED)
+                toplevel->pendingActivated = true;
+    }
+    static void done(void* self, zwlr_foreign_toplevel_handle_v1* handle) {
+        auto* client = static_cast<Client*>(self);
+        Toplevel* toplevel = client->find(handle);
+        if (toplevel == nullptr)
+            return;
+        if (toplevel->pendingActivated && !toplevel->activated)
+            toplevel->activatedAt = ++client->activations_;
+        toplevel->applicationID = toplevel->pendingApplicationID;
+        toplevel->activated = toplevel->pendingActivated;
+    }
+    static void closed(void* self, zwlr_foreign_toplevel_handle_v1* handle) {
+        auto& toplevels = static_cast<Client*>(self)->toplevels_;
+        std::erase_if(toplevels, [handle](const Toplevel& t) { return t.handle == handle; });
+        zwlr_foreign_toplevel_handle_v1_destroy(handle);
+    }
+    static void parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
+
+    static constexpr wl_registry_listener registryListener{&Client::global, &Client::globalRemove};
+    static constexpr zwlr_foreign_toplevel_manager_v1_listener managerListener{&Client::toplevel,
+                                                                               &Client::finished};
+    static constexpr zwlr_foreign_toplevel_handle_v1_listener toplevelListener{
+        &Client::title, &Client::applicationID, &Client::outputEnter, &Client::outputLeave,
+        &Client::state, &Client::done,          &Client::closed,      &Client::parent};
+
+    const DesktopEntries entries_;
+    const std::optional<std::string> display_;
+    int stopFd_ = -1;
+    std::thread thread_;
+
+    // The thread's own.
+    zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+    std::list<Toplevel> toplevels_;
+    std::uint64_t activations_ = 0;
+
+    ActivationReports reports_;
+    std::mutex mutex_;
+    std::vector<std::string> running_;
+};
+
+ForeignToplevelActiveApplication::ForeignToplevelActiveApplication(
+    DesktopEntries entries, std::optional<std::string> display)
+    : client_(std::make_unique<Client>(std::move(entries), std::move(display))) {}
+
+ForeignToplevelActiveApplication::~ForeignToplevelActiveApplication() = default;
+
+std::optional<std::string> ForeignToplevelActiveApplication::frontmostID() {
+    return client_->reports().front();
+}
+
+std::unique_ptr<ActiveApplication::Watch>
+ForeignToplevelActiveApplication::watch(Handler onActivate) {
+    return client_->reports().watch(std::move(onActivate));
+}
+
+std::vector<std::string> ForeignToplevelActiveApplication::runningIDs() {
+    return client_->running();
+}
+
+bool ForeignToplevelActiveApplication::waitUntilStarted(double seconds) {
+    return client_->reports().waitUntilStarted(seconds);
+}
+
+} // namespace lumaret

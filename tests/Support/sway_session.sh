@@ -1,0 +1,60 @@
+# A headless sway of its own for the Wayland desktop tests, sourced by them:
+# sway on the headless backend with the pixman renderer and no input devices,
+# XWayland for X programs, private home, data, settings and runtime folders,
+# and helpers to start programs in it and move the focus. The helpers to
+# skip, wait and fail, and the cleanup of everything started, are the X
+# desktop tests' (desktop_session.sh).
+#
+# sway refuses to run as root. Run as root (as in CI), sway and every program
+# started through `as_user` run as the unprivileged user nobody instead.
+source "$(dirname "${BASH_SOURCE[0]}")/../App/Desktop/desktop_session.sh"
+
+as_user_prefix=()
+as_user() { "${as_user_prefix[@]}" "$@"; }
+
+# True once sway shows a window with that app_id (native) or class (X11).
+sway_has_window() { as_user swaymsg -t get_tree | grep -qE "\"(app_id|class)\": \"$1\""; }
+# Focuses the window with that app_id (native) or class (X11).
+sway_focus() {
+    as_user swaymsg "[app_id=\"^$1\$\"] focus" >/dev/null 2>&1 ||
+        as_user swaymsg "[class=\"^$1\$\"] focus" >/dev/null 2>&1
+}
+
+# Starts sway (and, through it, XWayland) and points the environment at it
+# and at the private folders: WAYLAND_DISPLAY, DISPLAY, SWAYSOCK.
+start_sway() {
+    local folder
+    if [ "$(id -u)" -eq 0 ]; then
+        as_user_prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+        chmod 755 "$tmp"
+    fi
+    for folder in home config data runtime log; do
+        mkdir -p "$tmp/$folder"
+        [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$tmp/$folder"
+    done
+    chmod 700 "$tmp/runtime"
+    export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
+    export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CURRENT_DESKTOP=sway
+    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+
+    printf '%s\n' 'xwayland enable' 'output HEADLESS-1 resolution 1280x720' >"$tmp/sway.conf"
+    chmod 644 "$tmp/sway.conf"
+    as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1 &
+    pids+=($!)
+    sway_socket() { ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1; }
+    sway_listens() { [ -n "$(sway_socket)" ]; }
+    waitfor 15 sway_listens || fail "sway did not start: $(tail -n 5 "$tmp/sway.log")"
+    SWAYSOCK=$(sway_socket)
+    local wayland
+    wayland=$(ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -n 1)
+    [ -n "$wayland" ] || fail "sway made no Wayland socket"
+    export SWAYSOCK WAYLAND_DISPLAY="$wayland"
+
+    # XWayland's display is known only to the programs sway starts.
+    as_user swaymsg exec "printenv DISPLAY > $tmp/runtime/x-display" >/dev/null ||
+        fail "sway did not take a command"
+    waitfor 10 grep -q ':' "$tmp/runtime/x-display" || fail "sway runs no XWayland"
+    export DISPLAY
+    DISPLAY=$(head -n 1 "$tmp/runtime/x-display")
+}
