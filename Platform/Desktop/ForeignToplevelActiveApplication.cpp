@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -145,25 +146,20 @@ private:
     // window losing and another gaining activation, so nothing is reported
     // in between.
     void settle() {
+        if (!changed_)
+            return;
+        changed_ = false;
         const Toplevel* active = nullptr;
         for (const Toplevel& toplevel : toplevels_)
             if (toplevel.activated &&
                 (active == nullptr || toplevel.activatedAt > active->activatedAt))
                 active = &toplevel;
-        std::optional<std::string> id;
-        if (active != nullptr) {
-            const FrontWindowNames names{active->applicationID, {}};
-            // Lumaret's own windows leave the application before them in front.
-            if (!names.isAcceptable() || names.isOwnWindow())
-                return;
-            id = names.entryID(entries_);
-        }
         std::vector<std::string> running;
         for (const Toplevel& toplevel : toplevels_) {
             const FrontWindowNames names{toplevel.applicationID, {}};
             if (!names.isAcceptable() || names.isOwnWindow())
                 continue;
-            if (auto entry = names.entryID(entries_);
+            if (auto entry = entryID(names);
                 entry && std::find(running.begin(), running.end(), *entry) == running.end())
                 running.push_back(std::move(*entry));
         }
@@ -171,7 +167,28 @@ private:
             std::lock_guard lock(mutex_);
             running_ = std::move(running);
         }
+        std::optional<std::string> id;
+        if (active != nullptr) {
+            const FrontWindowNames names{active->applicationID, {}};
+            // Lumaret's own windows leave the application before them in front.
+            if (names.isOwnWindow())
+                return;
+            // A name no application has counts as none.
+            if (names.isAcceptable())
+                id = entryID(names);
+        }
         reports_.report(id);
+    }
+
+    // Looking an application up reads the desktop entries; titles change
+    // often, the applications of the windows seldom.
+    std::optional<std::string> entryID(const FrontWindowNames& names) {
+        const auto known = entryIDs_.find(names.applicationID);
+        if (known != entryIDs_.end())
+            return known->second;
+        auto id = names.entryID(entries_);
+        entryIDs_.emplace(names.applicationID, id);
+        return id;
     }
 
     Toplevel* find(zwlr_foreign_toplevel_handle_v1* handle) {
@@ -232,12 +249,17 @@ private:
             return;
         if (toplevel->pendingActivated && !toplevel->activated)
             toplevel->activatedAt = ++client->activations_;
+        if (toplevel->pendingActivated != toplevel->activated ||
+            toplevel->pendingApplicationID != toplevel->applicationID)
+            client->changed_ = true;
         toplevel->applicationID = toplevel->pendingApplicationID;
         toplevel->activated = toplevel->pendingActivated;
     }
     static void closed(void* self, zwlr_foreign_toplevel_handle_v1* handle) {
-        auto& toplevels = static_cast<Client*>(self)->toplevels_;
-        std::erase_if(toplevels, [handle](const Toplevel& t) { return t.handle == handle; });
+        auto* client = static_cast<Client*>(self);
+        std::erase_if(client->toplevels_,
+                      [handle](const Toplevel& t) { return t.handle == handle; });
+        client->changed_ = true;
         zwlr_foreign_toplevel_handle_v1_destroy(handle);
     }
     static void parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
@@ -258,6 +280,9 @@ private:
     zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
     std::list<Toplevel> toplevels_;
     std::uint64_t activations_ = 0;
+    // A window came, went, or changed its application or activation.
+    bool changed_ = true;
+    std::map<std::string, std::optional<std::string>> entryIDs_;
 
     ActivationReports reports_;
     std::mutex mutex_;
