@@ -3,6 +3,7 @@
 #include "Kit/Log.h"
 #include "Platform/Desktop/ActivationReports.h"
 #include "Platform/Desktop/FrontWindowNames.h"
+#include "Platform/Wayland/WaylandConnection.h"
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -83,59 +83,41 @@ private:
     }
 
     void run() {
-        wl_display* display = wl_display_connect(display_ ? display_->c_str() : nullptr);
-        if (display == nullptr) {
+        WaylandConnection wayland(display_ ? display_->c_str() : nullptr);
+        if (!wayland.isOpen()) {
             finishStart("no Wayland display");
             return;
         }
-        wl_registry* registry = wl_display_get_registry(display);
-        wl_registry_add_listener(registry, &registryListener, this);
-        // The globals, then the windows the manager lists at once.
-        if (wl_display_roundtrip(display) < 0 || manager_ == nullptr) {
+        manager_ = wayland.bind<zwlr_foreign_toplevel_manager_v1>(
+            zwlr_foreign_toplevel_manager_v1_interface, highestVersion);
+        if (manager_ == nullptr) {
             finishStart("the compositor offers no wlr foreign-toplevel manager");
-        } else if (wl_display_roundtrip(display) < 0) {
+            return;
+        }
+        zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &managerListener, this);
+        // The manager lists the windows there are at once.
+        if (!wayland.roundtrip()) {
             finishStart("the compositor went away");
         } else {
             settle();
             finishStart({});
-            serve(display);
+            serve(wayland);
         }
         for (Toplevel& toplevel : toplevels_)
             zwlr_foreign_toplevel_handle_v1_destroy(toplevel.handle);
         toplevels_.clear();
         if (manager_ != nullptr)
             zwlr_foreign_toplevel_manager_v1_destroy(manager_);
-        wl_registry_destroy(registry);
-        wl_display_disconnect(display);
     }
 
-    void serve(wl_display* display) {
-        for (;;) {
-            while (wl_display_prepare_read(display) != 0)
-                if (wl_display_dispatch_pending(display) < 0)
-                    return;
-            if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-                wl_display_cancel_read(display);
+    void serve(WaylandConnection& wayland) {
+        while (wayland.flush()) {
+            pollfd fds[2] = {{wayland.fileDescriptor(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR)
                 return;
-            }
-            pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {stopFd_, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                wl_display_cancel_read(display);
+            if ((fds[1].revents & POLLIN) != 0)
                 return;
-            }
-            if ((fds[1].revents & POLLIN) != 0) {
-                wl_display_cancel_read(display);
-                return;
-            }
-            if ((fds[0].revents & POLLIN) != 0) {
-                if (wl_display_read_events(display) < 0)
-                    return;
-            } else {
-                wl_display_cancel_read(display);
-                if ((fds[0].revents & (POLLERR | POLLHUP)) != 0)
-                    return;
-            }
-            if (wl_display_dispatch_pending(display) < 0)
+            if ((fds[0].revents & (POLLERR | POLLHUP)) != 0 || !wayland.readAndDispatch())
                 return;
             settle();
         }
@@ -198,19 +180,6 @@ private:
         return nullptr;
     }
 
-    static void global(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version) {
-        auto* client = static_cast<Client*>(self);
-        if (client->manager_ != nullptr ||
-            std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) != 0)
-            return;
-        client->manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
-                             std::min(version, highestVersion)));
-        zwlr_foreign_toplevel_manager_v1_add_listener(client->manager_, &managerListener, self);
-    }
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-
     static void toplevel(void* self, zwlr_foreign_toplevel_manager_v1*,
                          zwlr_foreign_toplevel_handle_v1* handle) {
         auto* client = static_cast<Client*>(self);
@@ -264,7 +233,6 @@ private:
     }
     static void parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
-    static constexpr wl_registry_listener registryListener{&Client::global, &Client::globalRemove};
     static constexpr zwlr_foreign_toplevel_manager_v1_listener managerListener{&Client::toplevel,
                                                                                &Client::finished};
     static constexpr zwlr_foreign_toplevel_handle_v1_listener toplevelListener{
