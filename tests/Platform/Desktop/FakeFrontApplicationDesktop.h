@@ -19,8 +19,8 @@ namespace lumaret::testing {
 // A desktop process on a private bus as Lumaret's front-application routes
 // meet it: it owns the desktop's names, plays KWin's scripting interface and
 // GNOME Shell's extension service, and calls Lumaret's service as the KWin
-// script and the Shell extension do. Calls it gets are recorded. Any
-// connection of it can play a stranger that calls the service too.
+// script and the Shell extension do. Calls it gets are recorded; a call from
+// another connection plays a stranger.
 class FakeFrontApplicationDesktop {
 public:
     struct Settings {
