@@ -27,14 +27,12 @@ ContactSize::ContactSize(const Axes& axes) {
         return;
     }
     const auto& pressure = axes.pressure;
-    if (pressure && pressure->maximum > pressure->minimum) {
+    const auto& threshold = axes.palmPressureThreshold;
+    if (pressure && threshold && *threshold > pressure->minimum) {
         measure_ = Measure::pressure;
-        exponent_ = exponentFor(fingerPressure, palmPressure);
+        exponent_ = exponentFor(fingerPressureRatio, 1.0);
         offset_ = pressure->minimum;
-        const double range = static_cast<double>(pressure->maximum) - pressure->minimum;
-        palmLevel_ = axes.palmPressureThreshold && *axes.palmPressureThreshold > pressure->minimum
-                         ? *axes.palmPressureThreshold - offset_
-                         : palmPressure * range;
+        palmLevel_ = static_cast<double>(*threshold) - offset_;
     }
 }
 

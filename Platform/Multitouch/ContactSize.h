@@ -21,10 +21,13 @@ struct ContactSample {
 
 // The size a contact is reported with: about 1 for an ordinary fingertip and
 // 4 or more for a palm, the scale the recognisers' palm rule is written for.
-// Pads measure contacts in unlike ways (a touch major in millimetres, in
-// sensor units, a pressure of any range, or nothing), so each pad gets the one
-// measure it reports best, mapped through a curve that puts a typical
-// fingertip at 1 and a resting palm at 4.
+// Only what a pad says about each contact on its own tells a palm from a
+// finger: the firmware's palm tool type, a touch major in millimetres (or
+// against the pad's own palm threshold), or a per-contact pressure against
+// the pad's own palm threshold. A pressure of the whole pad, or a per-contact
+// one without a known threshold, is left alone: firm fingers on one pad press
+// harder than palms on another. A pad that tells none of these has only
+// fingers.
 class ContactSize {
 public:
     static constexpr double fingerSize = 1.0;
@@ -36,16 +39,17 @@ public:
     // lies off the sensor).
     static constexpr double fingerMajorMM = 3.2;
     static constexpr double palmMajorMM = 4.4;
-    // A pressure as a fraction of its range: fingertips measured 0.15-0.35,
-    // and half the range is the palm level where a pad's own is unknown.
-    static constexpr double fingerPressure = 0.2;
-    static constexpr double palmPressure = 0.5;
+    // A per-contact pressure: a fingertip presses about this fraction of the
+    // pad's palm threshold.
+    static constexpr double fingerPressureRatio = 0.4;
 
     // Which measure a pad's contacts are sized by.
     enum class Measure { none, touchMajor, pressure };
 
-    // What a pad reports. A palm threshold of the pad's own (in its units, from
-    // its device quirks) replaces the calibrated palm level of that measure.
+    // What a pad reports per contact (ABS_MT_TOUCH_MAJOR, ABS_MT_PRESSURE). A
+    // palm threshold of the pad's own (in its units, from its device quirks)
+    // replaces the calibrated palm level of a touch major and is what makes a
+    // pressure count at all.
     struct Axes {
         std::optional<AxisRange> touchMajor;
         std::optional<AxisRange> pressure;

@@ -31,10 +31,6 @@ const ContactFrame* EvdevFrameAssembler::feed(const input_event& event) {
     }
     if (dropping_ || event.type != EV_ABS)
         return nullptr;
-    if (event.code == ABS_PRESSURE) {
-        padPressure_ = event.value;
-        return nullptr;
-    }
     if (event.code == ABS_MT_SLOT) {
         currentSlot_ = event.value;
         return nullptr;
@@ -84,7 +80,8 @@ void EvdevFrameAssembler::applyAxis(std::uint16_t code, std::int32_t value) {
     }
 }
 
-const ContactFrame& EvdevFrameAssembler::resync(const DeviceSnapshot& device, double timestamp) {
+void EvdevFrameAssembler::resync(const DeviceSnapshot& device, double timestamp,
+                                 const std::function<void(const ContactFrame&)>& take) {
     dropping_ = false;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const SlotSnapshot now = i < device.slots.size() ? device.slots[i] : SlotSnapshot{};
@@ -99,8 +96,16 @@ const ContactFrame& EvdevFrameAssembler::resync(const DeviceSnapshot& device, do
     // The events that follow go to the slot the device is at, which the
     // dropped events (or the ones before reading began) may have changed.
     currentSlot_ = device.currentSlot;
-    padPressure_ = device.padPressure;
-    return emit(timestamp);
+    const auto ends = [](const Slot& slot) {
+        return slot.ending.has_value();
+    };
+    const auto lands = [](const Slot& slot) {
+        return slot.contact.trackingID >= 0 && slot.fresh;
+    };
+    if (std::any_of(slots_.begin(), slots_.end(), ends) &&
+        std::any_of(slots_.begin(), slots_.end(), lands))
+        take(emit(timestamp, true));
+    take(emit(timestamp));
 }
 
 const ContactFrame* EvdevFrameAssembler::heartbeat(double timestamp) {
@@ -112,7 +117,7 @@ bool EvdevFrameAssembler::insidePad(const Contact& contact) const {
            contact.y >= axes_.y.minimum && contact.y <= axes_.y.maximum;
 }
 
-const ContactFrame& EvdevFrameAssembler::emit(double timestamp) {
+const ContactFrame& EvdevFrameAssembler::emit(double timestamp, bool holdLandings) {
     ContactFrame& frame = lastFrame_;
     frame.timestamp = timestamp;
     frame.records.clear();
@@ -124,7 +129,8 @@ const ContactFrame& EvdevFrameAssembler::emit(double timestamp) {
         // A landing finger is reported from its first position inside the
         // sensor: some pads first give one clamped beyond the edge, and the
         // jump from there reads as a slide.
-        if (slot.contact.trackingID >= 0 && slot.fresh && !insidePad(slot.contact))
+        if (slot.contact.trackingID >= 0 && slot.fresh &&
+            (holdLandings || !insidePad(slot.contact)))
             continue;
         if (slot.contact.trackingID >= 0) {
             frame.records.push_back(
@@ -154,7 +160,7 @@ ContactRecord EvdevFrameAssembler::recordOf(const Contact& contact, std::int32_t
     ContactSample sample;
     sample.toolType = contact.toolType;
     sample.touchMajor = contact.touchMajor;
-    sample.pressure = axes_.pressurePerContact ? contact.pressure : padPressure_;
+    sample.pressure = contact.pressure;
     record.size = static_cast<float>(axes_.contactSize.sizeOf(sample));
     return record;
 }

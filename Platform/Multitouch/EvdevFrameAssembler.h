@@ -6,6 +6,7 @@
 #include <linux/input.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,6 @@ struct TouchpadAxes {
     AxisRange x;
     AxisRange y;
     ContactSize contactSize;
-    // The pressure comes per contact (ABS_MT_PRESSURE) rather than for the pad
-    // as a whole (ABS_PRESSURE, as semi-multitouch pads report it).
-    bool pressurePerContact = false;
     std::int32_t slotCount = 1;
 };
 
@@ -32,12 +30,11 @@ struct SlotSnapshot {
     std::int32_t toolType = MT_TOOL_FINGER;
 };
 
-// The device's whole state (for a start or a resync): its slots, the slot its
-// next events go to, and the pad-wide pressure.
+// The device's whole state (for a start or a resync): its slots and the slot
+// its next events go to.
 struct DeviceSnapshot {
     std::vector<SlotSnapshot> slots;
     std::int32_t currentSlot = 0;
-    std::int32_t padPressure = 0;
 };
 
 // Turns the events of a multitouch (protocol B) evdev device into contact
@@ -61,9 +58,13 @@ public:
     const ContactFrame* feed(const input_event& event);
 
     // Brings the contacts and the current slot up to the device's state (after
-    // dropped events, or when reading starts with fingers down) and gives the
-    // frame of that state: contacts that went away break, new ones make.
-    const ContactFrame& resync(const DeviceSnapshot& device, double timestamp);
+    // dropped events, or when reading starts with fingers down) and hands the
+    // frames of that state to `take`: contacts that went away break, new ones
+    // make. Where both happened (a lift and the next landing lost together),
+    // the breaks come a frame before the makes, as the device reported them:
+    // the recognisers see every finger up before the new one lands.
+    void resync(const DeviceSnapshot& device, double timestamp,
+                const std::function<void(const ContactFrame&)>& take);
 
     // The last frame repeated for resting fingers (see heartbeatOf); none
     // while no contact is down.
@@ -89,14 +90,15 @@ private:
 
     void setTrackingID(Slot& slot, std::int32_t trackingID);
     void applyAxis(std::uint16_t code, std::int32_t value);
-    const ContactFrame& emit(double timestamp);
+    // With `holdLandings` the contacts new since the last frame stay out of
+    // this one and make in the next.
+    const ContactFrame& emit(double timestamp, bool holdLandings = false);
     bool insidePad(const Contact& contact) const;
     ContactRecord recordOf(const Contact& contact, std::int32_t state) const;
 
     TouchpadAxes axes_;
     std::vector<Slot> slots_;
     std::int32_t currentSlot_ = 0; // may be out of range: its events are ignored
-    std::int32_t padPressure_ = 0;
     bool dropping_ = false;
     ContactFrame lastFrame_; // room for a break and a contact per slot
     ContactFrame beat_;

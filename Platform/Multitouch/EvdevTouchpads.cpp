@@ -179,15 +179,7 @@ Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks) {
         ::close(fd);
         return nullptr;
     }
-    QuirksDeviceMatch match;
-    match.name = textOf(libevdev_get_name(device));
-    match.uniq = textOf(libevdev_get_uniq(device));
-    match.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
-    match.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
-    match.product = static_cast<std::uint16_t>(libevdev_get_id_product(device));
-    match.version = static_cast<std::uint16_t>(libevdev_get_id_version(device));
-    match.dmiModalias = machineModalias();
-    auto profiled = profileOf(device, quirks.lookup(match));
+    auto profiled = profileOf(device, quirks.lookup(quirksMatchOf(device, machineModalias())));
     if (const auto* refusal = std::get_if<std::string>(&profiled)) {
         logInfo("skipping touchpad " + node.devnode + ": " + *refusal);
         libevdev_free(device);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumaret::multitouch {
 
@@ -57,9 +58,6 @@ std::variant<TouchpadProfile, std::string> profileOf(const libevdev* device,
     ContactSize::Axes size;
     size.touchMajor = axisOf(device, ABS_MT_TOUCH_MAJOR);
     size.pressure = axisOf(device, ABS_MT_PRESSURE);
-    profile.axes.pressurePerContact = size.pressure.has_value();
-    if (!size.pressure)
-        size.pressure = axisOf(device, ABS_PRESSURE);
     size.palmMajorThreshold = quirks.palmSizeThreshold;
     size.palmPressureThreshold = quirks.palmPressureThreshold;
     profile.axes.contactSize = ContactSize(size);
@@ -91,6 +89,21 @@ std::variant<TouchpadProfile, std::string> profileOf(const libevdev* device,
     return profile;
 }
 
+QuirksDeviceMatch quirksMatchOf(const libevdev* device, std::string dmiModalias) {
+    const auto text = [](const char* value) {
+        return std::string(value ? value : "");
+    };
+    QuirksDeviceMatch match;
+    match.name = text(libevdev_get_name(device));
+    match.uniq = text(libevdev_get_uniq(device));
+    match.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
+    match.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
+    match.product = static_cast<std::uint16_t>(libevdev_get_id_product(device));
+    match.version = static_cast<std::uint16_t>(libevdev_get_id_version(device));
+    match.dmiModalias = std::move(dmiModalias);
+    return match;
+}
+
 DeviceSnapshot snapshotOf(const libevdev* device, std::int32_t slotCount) {
     DeviceSnapshot snapshot;
     const std::int32_t count = std::clamp(slotCount, 0, EvdevFrameAssembler::maxSlots);
@@ -110,9 +123,6 @@ DeviceSnapshot snapshotOf(const libevdev* device, std::int32_t slotCount) {
         s.toolType = value(slot, ABS_MT_TOOL_TYPE, MT_TOOL_FINGER);
     }
     snapshot.currentSlot = libevdev_get_current_slot(device);
-    int padPressure = 0;
-    if (libevdev_fetch_event_value(device, EV_ABS, ABS_PRESSURE, &padPressure))
-        snapshot.padPressure = padPressure;
     return snapshot;
 }
 

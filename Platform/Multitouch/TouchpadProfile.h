@@ -36,7 +36,11 @@ struct TouchpadProfile {
 std::variant<TouchpadProfile, std::string> profileOf(const libevdev* device,
                                                      const TouchpadQuirks& quirks);
 
-// Its slots, current slot and pad-wide pressure as libevdev has them now.
+// What the quirks sections of the desktop's input stack match a touchpad on:
+// its name, ids and uniq as libevdev has them, and the machine's DMI modalias.
+QuirksDeviceMatch quirksMatchOf(const libevdev* device, std::string dmiModalias);
+
+// Its slots and current slot as libevdev has them now.
 DeviceSnapshot snapshotOf(const libevdev* device, std::int32_t slotCount);
 
 } // namespace lumaret::multitouch

@@ -34,9 +34,10 @@ void TouchpadReader::send(const ContactFrame& frame, double stamp, const Emit& e
 }
 
 void TouchpadReader::begin(double now, const Emit& emit) {
-    const ContactFrame& frame = assembler_.resync(snapshotOf(device_, slotCount_), now);
-    if (!frame.records.empty())
-        send(frame, now, emit);
+    assembler_.resync(snapshotOf(device_, slotCount_), now, [&](const ContactFrame& frame) {
+        if (!frame.records.empty())
+            send(frame, now, emit);
+    });
 }
 
 bool TouchpadReader::read(EvdevEventSource& source, double now, const Emit& emit) {
@@ -55,7 +56,8 @@ bool TouchpadReader::read(EvdevEventSource& source, double now, const Emit& emit
             assembler_.feed(event);
             while (source.next(LIBEVDEV_READ_FLAG_SYNC, event) == LIBEVDEV_READ_STATUS_SYNC) {
             }
-            send(assembler_.resync(snapshotOf(device_, slotCount_), now), now, emit);
+            assembler_.resync(snapshotOf(device_, slotCount_), now,
+                              [&](const ContactFrame& frame) { send(frame, now, emit); });
         } else if (rc == -EAGAIN) {
             return true;
         } else if (rc != -EINTR) {

@@ -28,12 +28,17 @@ ContactSize::Axes pressureOnly(std::int32_t minimum, std::int32_t maximum) {
 TEST(ContactSize, PutsAFingertipAtOneAndAPalmAtFourOnEveryMeasure) {
     ContactSize::Axes bareMajor;
     bareMajor.touchMajor = AxisRange{0, 2000, 0};
-    ContactSize::Axes bareMajorAndPressure = pressureOnly(0, 255);
-    bareMajorAndPressure.touchMajor = AxisRange{0, 2000, 0};
     ContactSize::Axes quirkMajor = bareMajor;
     quirkMajor.palmMajorThreshold = 800;
+    ContactSize::Axes bareMajorAndPressure = pressureOnly(0, 255);
+    bareMajorAndPressure.touchMajor = AxisRange{0, 2000, 0};
+    bareMajorAndPressure.palmPressureThreshold = 130;
     ContactSize::Axes quirkPressure = pressureOnly(0, 255);
     quirkPressure.palmPressureThreshold = 130;
+    ContactSize::Axes quirkPressureFrom10 = pressureOnly(10, 255);
+    quirkPressureFrom10.palmPressureThreshold = 130;
+    ContactSize::Axes pressureFrom10AtMinimum = pressureOnly(10, 255);
+    pressureFrom10AtMinimum.palmPressureThreshold = 10;
 
     const SizeCase cases[] = {
         {"nothing to tell", {}, {MT_TOOL_FINGER, 500, 200}, 1.0},
@@ -43,13 +48,14 @@ TEST(ContactSize, PutsAFingertipAtOneAndAPalmAtFourOnEveryMeasure) {
         {"negative major", majorInMM(), {MT_TOOL_FINGER, -40, 0}, 0.0},
         {"small palm by tool", majorInMM(), {MT_TOOL_PALM, 10, 0}, 4.0},
         {"bare major units are not trusted", bareMajor, {MT_TOOL_FINGER, 1500, 0}, 1.0},
-        {"bare major falls to pressure", bareMajorAndPressure, {MT_TOOL_FINGER, 1500, 51}, 1.0},
+        {"bare major falls to pressure", bareMajorAndPressure, {MT_TOOL_FINGER, 1500, 130}, 4.0},
         {"pad's palm major threshold", quirkMajor, {MT_TOOL_FINGER, 800, 0}, 4.0},
-        {"fingertip pressure", pressureOnly(0, 255), {MT_TOOL_FINGER, 0, 51}, 1.0},
-        {"palm pressure", pressureOnly(0, 200), {MT_TOOL_FINGER, 0, 100}, 4.0},
-        {"pressure from a minimum", pressureOnly(10, 110), {MT_TOOL_FINGER, 0, 30}, 1.0},
-        {"pressure below its minimum", pressureOnly(10, 110), {MT_TOOL_FINGER, 0, 0}, 0.0},
-        {"pad's palm pressure threshold", quirkPressure, {MT_TOOL_FINGER, 0, 130}, 4.0},
+        {"firm press, no threshold", pressureOnly(0, 255), {MT_TOOL_FINGER, 0, 250}, 1.0},
+        {"fingertip pressure", quirkPressure, {MT_TOOL_FINGER, 0, 52}, 1.0},
+        {"palm pressure", quirkPressure, {MT_TOOL_FINGER, 0, 130}, 4.0},
+        {"pressure from a minimum", quirkPressureFrom10, {MT_TOOL_FINGER, 0, 58}, 1.0},
+        {"pressure below its minimum", quirkPressureFrom10, {MT_TOOL_FINGER, 0, 0}, 0.0},
+        {"threshold at the minimum", pressureFrom10AtMinimum, {MT_TOOL_FINGER, 0, 250}, 1.0},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);

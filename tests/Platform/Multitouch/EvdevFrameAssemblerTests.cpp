@@ -167,27 +167,6 @@ TEST(EvdevFrameAssembler, ContactsAreSizedByTheirMajorAxisAndPalmTool) {
     EXPECT_FLOAT_EQ(frames[0].records[3].size, 0.0f);
 }
 
-TEST(EvdevFrameAssembler, PadWidePressureSizesEveryContact) {
-    TouchpadAxes axes = padAxes();
-    ContactSize::Axes size;
-    size.pressure = AxisRange{0, 100, 0};
-    axes.contactSize = ContactSize(size);
-    axes.pressurePerContact = false;
-    EvdevFrameAssembler assembler(axes);
-    auto frames = Events()
-                      .at(1)
-                      .slot(0)
-                      .track(1)
-                      .slot(1)
-                      .track(2)
-                      .abs(ABS_PRESSURE, 50)
-                      .report()
-                      .into(assembler);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_FLOAT_EQ(frames[0].records[0].size, 4.0f);
-    EXPECT_FLOAT_EQ(frames[0].records[1].size, 4.0f);
-}
-
 TEST(EvdevFrameAssembler, PositionsBeyondTheAxesAreClampedToThePad) {
     EvdevFrameAssembler assembler(padAxes());
     Events events;
@@ -278,12 +257,17 @@ TEST(EvdevFrameAssembler, ResyncAfterADropBreaksLostContactsAndMakesNewOnes) {
         {6, 1000, 0, 32, 0, MT_TOOL_PALM},
     };
     now.currentSlot = 2;
-    const ContactFrame frame = assembler.resync(now, 1.02);
-    EXPECT_DOUBLE_EQ(frame.timestamp, 1.02);
-    EXPECT_EQ(frame.records, (std::vector{contact(1, stateTouching, 0.15f, 0.8f, 1.0f),
-                                          contact(2, stateBreakTouch, 0.2f, 0.8f, 1.0f),
-                                          contact(5, stateMakeTouch, 0.7f, 0.2f, 1.0f),
-                                          contact(6, stateMakeTouch, 1.0f, 1.0f, 4.0f)}));
+    std::vector<ContactFrame> resynced;
+    assembler.resync(now, 1.02, [&](const ContactFrame& frame) { resynced.push_back(frame); });
+    // The lost lift a frame before the lost landings, as the device had them.
+    ASSERT_EQ(resynced.size(), 2u);
+    EXPECT_DOUBLE_EQ(resynced[0].timestamp, 1.02);
+    EXPECT_EQ(resynced[0].records, (std::vector{contact(1, stateTouching, 0.15f, 0.8f, 1.0f),
+                                                contact(2, stateBreakTouch, 0.2f, 0.8f, 1.0f)}));
+    EXPECT_DOUBLE_EQ(resynced[1].timestamp, 1.02);
+    EXPECT_EQ(resynced[1].records, (std::vector{contact(1, stateTouching, 0.15f, 0.8f, 1.0f),
+                                                contact(5, stateMakeTouch, 0.7f, 0.2f, 1.0f),
+                                                contact(6, stateMakeTouch, 1.0f, 1.0f, 4.0f)}));
     EXPECT_EQ(assembler.currentSlot(), 2);
 
     // Reading goes on in the device's current slot: this lift is the palm's.

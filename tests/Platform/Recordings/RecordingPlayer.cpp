@@ -41,11 +41,18 @@ std::vector<std::vector<input_event>> packetsOf(const std::vector<input_event>& 
     return packets;
 }
 
-PlayedRecording play(const EvdevRecording& recording, const TouchpadQuirks& quirks,
+const QuirksDatabase& systemQuirks() {
+    static const QuirksDatabase database =
+        QuirksDatabase::load(QuirksDatabase::systemDirectory, std::string());
+    return database;
+}
+
+PlayedRecording play(const EvdevRecording& recording, const QuirksDatabase& quirks,
                      const PlayOptions& options) {
     PlayedRecording played;
     const std::unique_ptr<libevdev, LibevdevDeleter> device(recording.device.makeLibevdev());
-    auto profiled = profileOf(device.get(), quirks);
+    played.quirks = quirks.lookup(quirksMatchOf(device.get(), std::string()));
+    auto profiled = profileOf(device.get(), played.quirks);
     if (const auto* refusal = std::get_if<std::string>(&profiled)) {
         played.refusal = *refusal;
         return played;

@@ -28,17 +28,24 @@ struct PlayOptions {
 struct PlayedRecording {
     // Why the pad was not opened, in the words of the log line.
     std::optional<std::string> refusal;
+    multitouch::TouchpadQuirks quirks;
     multitouch::TouchpadProfile profile;
     bool builtIn = false;
     std::vector<multitouch::ContactFrame> frames;
     std::vector<GestureEvent> events;
 };
 
+// The quirks of the desktop's input stack installed on this machine (its
+// shared folder, not the machine's own overrides). Empty when none are.
+const multitouch::QuirksDatabase& systemQuirks();
+
 // Plays a recording's events, at their recorded times, through what a real
-// touchpad goes through: a libevdev device that describes it, the reader (with
-// its heartbeats, SYN_DROPPED and resync), the contact records on the wire,
-// and the recognisers with the default settings.
-PlayedRecording play(const EvdevRecording& recording, const multitouch::TouchpadQuirks& quirks,
+// touchpad goes through: a libevdev device that describes it, its quirks from
+// `quirks` matched as the application matches them (the recorded machine's DMI
+// is unknown: sections that need one stay out), the reader (with its
+// heartbeats, SYN_DROPPED and resync), the contact records on the wire, and
+// the recognisers with the default settings.
+PlayedRecording play(const EvdevRecording& recording, const multitouch::QuirksDatabase& quirks,
                      const PlayOptions& options = {});
 
 // The events split into packets, each ending with its SYN_REPORT (a trailing

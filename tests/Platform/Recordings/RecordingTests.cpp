@@ -19,7 +19,6 @@ namespace lumaret::recordings {
 namespace {
 
 using multitouch::ContactFrame;
-using multitouch::TouchpadQuirks;
 
 const std::string recordingsDir = LUMARET_RECORDINGS_DIR;
 
@@ -198,8 +197,11 @@ TEST_P(Recording, GivesItsExpectedResult) {
     const auto recording = load(row, error);
     ASSERT_TRUE(recording) << row.events << ": " << error;
 
-    // The machine's own quirks stay out: the result must not depend on it.
-    const PlayedRecording played = play(*recording, TouchpadQuirks{});
+    // As the application reads the pad on a desktop: with the quirks the
+    // desktop's input stack installs.
+    ASSERT_GT(systemQuirks().sectionCount(), 0u)
+        << "no quirks in " << multitouch::QuirksDatabase::systemDirectory;
+    const PlayedRecording played = play(*recording, systemQuirks());
     if (played.refusal) {
         // A refused pad does nothing; its log line says why.
         RecordProperty("refused", *played.refusal);

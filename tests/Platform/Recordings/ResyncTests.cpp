@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -83,13 +84,15 @@ packetInSecondSlot(const std::vector<std::vector<input_event>>& packets) {
 void expectSameFrom(double from, const PlayedRecording& whole, const PlayedRecording& disturbed) {
     const auto expected = byTime(whole.frames);
     std::size_t compared = 0;
-    for (const ContactFrame& frame : disturbed.frames) {
-        if (frame.timestamp < from)
+    // By time as well: a resync may first end lost contacts in a frame of its
+    // own at the same time.
+    for (const auto& [timestamp, down] : byTime(disturbed.frames)) {
+        if (timestamp < from)
             continue;
-        const auto it = expected.find(frame.timestamp);
+        const auto it = expected.find(timestamp);
         if (it == expected.end())
             continue; // a heartbeat of its own
-        EXPECT_EQ(downOf(frame), it->second) << "at " << frame.timestamp;
+        EXPECT_EQ(down, it->second) << "at " << timestamp;
         ++compared;
     }
     EXPECT_GT(compared, 0u);
@@ -108,10 +111,10 @@ TEST(RecordedResync, OpeningWithFingersDownTakesUpTheDevicesSlot) {
         const auto open = packetInSecondSlot(packets);
         ASSERT_TRUE(open);
 
-        const PlayedRecording whole = play(*recording, {});
+        const PlayedRecording whole = play(*recording, systemQuirks());
         PlayOptions options;
         options.openAtPacket = *open + 1;
-        const PlayedRecording opened = play(*recording, {}, options);
+        const PlayedRecording opened = play(*recording, systemQuirks(), options);
         ASSERT_FALSE(opened.frames.empty());
         // The fingers already down start as new contacts, where they are.
         EXPECT_EQ(downOf(opened.frames.front()),
@@ -136,9 +139,82 @@ TEST(RecordedResync, LostEventsAreMadeUpFromTheDevicesStateAndSlot) {
         PlayOptions options;
         options.firstLostPacket = *switched >= 2 ? *switched - 2 : 0;
         options.lostPackets = *switched - *options.firstLostPacket + 1;
-        const PlayedRecording whole = play(*recording, {});
-        const PlayedRecording disturbed = play(*recording, {}, options);
+        const PlayedRecording whole = play(*recording, systemQuirks());
+        const PlayedRecording disturbed = play(*recording, systemQuirks(), options);
         expectSameFrom(multitouch::timestampOf(packets[*switched].back()), whole, disturbed);
+    }
+}
+
+// Packets where a slot's contact lifts and the next where a contact lands in
+// that slot, while no other finger is down.
+std::vector<std::pair<std::size_t, std::size_t>>
+liftsAndLandings(const std::vector<std::vector<input_event>>& packets) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    int slot = 0;
+    std::map<int, bool> down;
+    std::map<int, std::size_t> liftedAt;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        for (const input_event& event : packets[i]) {
+            if (event.type != EV_ABS)
+                continue;
+            if (event.code == ABS_MT_SLOT) {
+                slot = event.value;
+            } else if (event.code == ABS_MT_TRACKING_ID) {
+                down[slot] = event.value >= 0;
+                const bool alone = std::none_of(
+                    down.begin(), down.end(), [&](auto& d) { return d.first != slot && d.second; });
+                if (event.value < 0 && alone)
+                    liftedAt[slot] = i;
+                else if (event.value >= 0 && liftedAt.count(slot) && liftedAt[slot] < i && alone)
+                    pairs.emplace_back(liftedAt[slot], i);
+                if (event.value >= 0)
+                    liftedAt.erase(slot);
+            }
+        }
+    }
+    return pairs;
+}
+
+struct SlideSummary {
+    Edge edge;
+    bool forward;
+    bool operator==(const SlideSummary&) const = default;
+};
+
+std::vector<SlideSummary> slidesOf(const std::vector<GestureEvent>& events) {
+    std::vector<std::pair<Edge, double>> slides;
+    for (const GestureEvent& event : events) {
+        if (event.kind == GestureEvent::Kind::slideBegan)
+            slides.emplace_back(event.edge, 0);
+        else if (event.kind == GestureEvent::Kind::slideMoved && !slides.empty())
+            slides.back().second += event.delta;
+    }
+    std::vector<SlideSummary> out;
+    for (const auto& [edge, movement] : slides)
+        out.push_back({edge, movement > 0});
+    return out;
+}
+
+TEST(RecordedResync, ALiftAndTheNextLandingLostTogetherLoseNoSlide) {
+    std::string error;
+    const auto recording = EvdevRecording::read(
+        recordingsDir + "/evemu-devices__SynPS2_Synaptics_TouchPad.events",
+        recordingsDir + "/evemu-devices__SynPS2_Synaptics_TouchPad.desc", error);
+    ASSERT_TRUE(recording) << error;
+    const auto packets = packetsOf(recording->events);
+    const auto pairs = liftsAndLandings(packets);
+    ASSERT_GT(pairs.size(), 10u);
+
+    const auto whole = slidesOf(play(*recording, systemQuirks()).events);
+    ASSERT_GT(whole.size(), 3u);
+    for (const auto& [lift, landing] : pairs) {
+        SCOPED_TRACE("lost packets " + std::to_string(lift) + "-" + std::to_string(landing));
+        PlayOptions options;
+        options.firstLostPacket = lift;
+        options.lostPackets = landing - lift + 1;
+        const auto disturbed = slidesOf(play(*recording, systemQuirks(), options).events);
+        ASSERT_EQ(disturbed.size(), whole.size());
+        EXPECT_EQ(disturbed, whole);
     }
 }
 
