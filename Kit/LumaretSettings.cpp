@@ -10,6 +10,7 @@ GestureGeometry LumaretSettings::geometry(double padWidthMM, double padHeightMM)
     g.sideBandMM = bands.side;
     g.bottomBandMM = bands.bottom;
     g.topBandMM = bands.top;
+    g.capZonesToPad();
     for (const auto& [edge, span] : spans)
         if (span.start > 0 || span.end < 1)
             g.spans[edge] = span;

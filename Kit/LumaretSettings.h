@@ -42,7 +42,8 @@ struct LumaretSettings {
 
     bool operator==(const LumaretSettings&) const = default;
 
-    // The recognizer thresholds for one pad under this record.
+    // The recognizer thresholds for one pad under this record, its zones
+    // capped to the pad where it is small.
     GestureGeometry geometry(double padWidthMM, double padHeightMM) const;
 
     // Per-application rules.

@@ -56,9 +56,23 @@ struct GestureGeometry {
     // Only the limited edges; an edge without an entry is active over its whole length.
     std::map<Edge, EdgeSpan> spans;
 
+    // The zones' millimetres suit pads of ordinary size. On a small pad a band
+    // would cover much of it and the corner squares would meet, so each zone
+    // is capped to a share of the pad: a band to this share of the dimension
+    // across it, a corner square to this share of the pad's shorter side.
+    // Recorded pads set them: a 41 x 23 mm pad moved a finger through the
+    // middle from 3.7 mm (16 %) off its front edge, a 69 mm wide one slid
+    // along its right edge from 9.7 mm (14 %) in, and a touch 28-31 % in from
+    // two edges is in the middle, not in a corner.
+    static constexpr double maxBandShare = 0.15;
+    static constexpr double maxCornerShare = 0.3;
+
     GestureGeometry() = default;
     GestureGeometry(double padWidthMM, double padHeightMM)
         : padWidthMM(padWidthMM), padHeightMM(padHeightMM) {}
+
+    // Caps the bands and the corner squares to their shares of this pad.
+    void capZonesToPad();
 
     bool operator==(const GestureGeometry&) const = default;
 };

@@ -29,12 +29,44 @@ TEST(Geometry, EdgeWidthSetsOnlyTheBands) {
     for (const Case& c : cases) {
         LumaretSettings settings;
         settings.edgeWidth = c.width;
-        GestureGeometry want(130, 80);
+        GestureGeometry want(150, 90);
         want.sideBandMM = c.side;
         want.bottomBandMM = c.bottom;
         want.topBandMM = c.top;
-        EXPECT_EQ(settings.geometry(130, 80), want) << toString(c.width);
+        EXPECT_EQ(settings.geometry(150, 90), want) << toString(c.width);
         EXPECT_EQ(bandsMM(c.width), (BandDepths{c.side, c.bottom, c.top}));
+    }
+    EXPECT_EQ(LumaretSettings().geometry(130, 80), GestureGeometry(130, 80));
+}
+
+TEST(Geometry, ZonesOnASmallPadAreCappedToItsSize) {
+    struct Case {
+        const char* pad;
+        double width, height;
+        EdgeWidth edgeWidth;
+        double side, bottom, top, corner;
+    };
+    const Case cases[] = {
+        {"ordinary", 112.56, 62.09, EdgeWidth::medium, 11, 9.3135, 8, 14},
+        {"taken for 69 x 50", 69, 50, EdgeWidth::medium, 10.35, 7.5, 7.5, 14},
+        {"41 x 23", 41.29, 22.71, EdgeWidth::medium, 6.1935, 3.4065, 3.4065, 6.813},
+        {"41 x 23, narrow", 41.29, 22.71, EdgeWidth::narrow, 6.1935, 3.4065, 3.4065, 6.813},
+        {"ordinary, wide", 130, 80, EdgeWidth::wide, 15, 12, 11, 14},
+        {"tall and narrow", 30, 120, EdgeWidth::medium, 4.5, 10, 8, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        LumaretSettings settings;
+        settings.edgeWidth = c.edgeWidth;
+        const GestureGeometry g = settings.geometry(c.width, c.height);
+        EXPECT_NEAR(g.sideBandMM, c.side, 1e-9);
+        EXPECT_NEAR(g.bottomBandMM, c.bottom, 1e-9);
+        EXPECT_NEAR(g.topBandMM, c.top, 1e-9);
+        EXPECT_NEAR(g.cornerMM, c.corner, 1e-9);
+        // Opposite zones never meet.
+        EXPECT_LT(2 * g.cornerMM, std::min(c.width, c.height));
+        EXPECT_LT(g.bottomBandMM + g.topBandMM, c.height);
+        EXPECT_EQ(g.activationMM, GestureGeometry().activationMM);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -126,6 +127,18 @@ void expectResult(const std::string& expect, const std::vector<GestureEvent>& ev
             ASSERT_TRUE(edge) << "bad edge in " << item;
             for (const Slide& slide : slides)
                 EXPECT_NE(slide.edge, *edge) << describe(slides);
+        } else if (kind == "max") {
+            const auto second = rest.find(':');
+            ASSERT_NE(second, std::string::npos) << "bad expectation " << item;
+            const auto edge = fromString<Edge>(rest.substr(0, second));
+            const std::string count = rest.substr(second + 1);
+            std::size_t most = 0;
+            const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), most);
+            ASSERT_TRUE(edge && ec == std::errc() && end == count.data() + count.size())
+                << "bad expectation " << item;
+            const auto on = std::count_if(slides.begin(), slides.end(),
+                                          [&](const Slide& slide) { return slide.edge == *edge; });
+            EXPECT_LE(static_cast<std::size_t>(on), most) << describe(slides);
         } else if (kind == "slide") {
             const auto second = rest.find(':');
             ASSERT_NE(second, std::string::npos) << "bad expectation " << item;
