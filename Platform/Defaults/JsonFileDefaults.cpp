@@ -57,33 +57,8 @@ std::optional<fs::path> homeFolder() {
 // larger than `limit`. Nothing and errno == ENOENT when there is no file;
 // EFBIG when it is too large; EINVAL when it is not a regular file.
 std::optional<std::string> readFile(const fs::path& file, std::size_t limit, int& error) {
-    error = 0;
-    const int fd = files::openRegular(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > limit) {
-            error = EFBIG;
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
+    auto text = files::readRegular(file.c_str(), limit);
+    error = text ? 0 : errno;
     return text;
 }
 
