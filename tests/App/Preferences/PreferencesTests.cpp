@@ -46,9 +46,9 @@ TEST_F(PreferencesTest, EachChangeIsSavedWholeThenAppliedInOrder) {
     ASSERT_EQ(applied.size(), 2u);
     EXPECT_EQ(applied[0], a);
     EXPECT_EQ(applied[1], b);
-    const auto stored = defaults.data(Preferences::key);
+    const auto stored = defaults.jsonValue(Preferences::key);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(LumaretSettings::decode(toString(*stored)), b);
+    EXPECT_EQ(LumaretSettings::decode(stored->text), b);
 
     // The next launch reads what was stored.
     Preferences next(defaults, true, nullptr);
