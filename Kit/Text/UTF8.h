@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace lumaret {
@@ -9,7 +10,9 @@ namespace lumaret {
 // there are not valid UTF-8 (overlong forms, surrogates and code points past
 // U+10FFFF included).
 inline std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const auto byte = [&](std::size_t k) {
+        return static_cast<unsigned char>(s[k]);
+    };
     const unsigned char lead = byte(i);
     if (lead < 0x80)
         return 1;
@@ -45,6 +48,22 @@ inline bool isValidUTF8(std::string_view s) {
         i += length;
     }
     return true;
+}
+
+// `s` cut to at most `limit` bytes, never inside a character: names that come
+// from outside (desktop entries, file names) are kept to a sane size.
+inline std::string boundedUTF8(std::string_view s, std::size_t limit) {
+    if (s.size() <= limit)
+        return std::string(s);
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t length = utf8SequenceLength(s, end);
+        const std::size_t step = length == 0 ? 1 : length; // invalid bytes stay as they are
+        if (end + step > limit)
+            break;
+        end += step;
+    }
+    return std::string(s.substr(0, end));
 }
 
 } // namespace lumaret
