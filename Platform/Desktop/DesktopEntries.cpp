@@ -106,7 +106,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
         const std::string_view key = trimmed(line.substr(0, equals));
         const std::string value = unescaped(trimmed(line.substr(equals + 1)));
         if (key == "Name")
-            entry.name = boundedUTF8(value, DesktopEntry::longestName);
+            entry.name = boundedUTF8(displayableText(value), DesktopEntry::longestName);
         else if (key == "Icon")
             entry.icon = boundedUTF8(value, DesktopEntry::longestIcon);
         else if (key == "StartupWMClass")
