@@ -232,7 +232,7 @@ TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
     // A finger that lands on the right edge soon after launch and moves at
     // once: the sound server's first answer must have reached the abilities.
     Replay replay;
-    replay.t = 1.5;
+    replay.t = 0.8;
     replay.slideUpRight(0.3, 0.7, 12);
     const int expected = expectedPresses(replay, 0.5);
     ASSERT_GT(expected, 0);
@@ -243,7 +243,7 @@ TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
         launch(replay);
         const bool done =
             waitUntil([&] { return pressesOf("soundUp") >= expected || logged("notice "); },
-                      static_cast<int>(replay.t * 1000) + 5000);
+                      static_cast<int>(replay.t * 1000) + 4000);
         EXPECT_TRUE(done) << log;
         EXPECT_EQ(pressesOf("soundUp"), expected) << log;
         app.terminate();
