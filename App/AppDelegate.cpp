@@ -8,6 +8,7 @@
 #include "App/System/EventTap.h"
 #include "App/System/FrontmostApp.h"
 #include "App/System/PointerFreeze.h"
+#include "App/System/Volume.h"
 #include "App/UI/MenuBarIcon.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/MainMenu.h"
@@ -105,6 +106,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (*self)
             (*self)->accessibilityChanged(change);
     };
+
+    // The sound server answers in the background, after launch: its first
+    // answer and every change reach the abilities, so that a first volume
+    // slide is not refused on an empty look.
+    Volume::onChange([] { EdgeController::shared().refreshAbilities(); });
 
     // 7. External displays.
     DDCDisplays::shared().onChange = [] {

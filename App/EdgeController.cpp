@@ -221,7 +221,12 @@ void EdgeController::handle(const GestureEvent& event, std::uint64_t flags) {
         const auto layout = effectiveLayout();
         const auto found = layout.edges.find(event.edge);
         const SlideAction action = found == layout.edges.end() ? SlideAction::none : found->second;
-        if (const auto notice = lumaret::notice(action, abilities_))
+        // The edge was blocked on an earlier look (the sound server's first
+        // answer may have come since): the refusal still says why.
+        auto notice = lumaret::notice(action, abilities_);
+        if (!notice)
+            notice = lumaret::notice(action, previousAbilities_);
+        if (notice)
             showNotice(*notice);
         break;
     }

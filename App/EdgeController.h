@@ -213,6 +213,9 @@ private:
     LumaretSettings settings_;
     std::optional<std::string> frontmost_;
     Abilities abilities_;
+    // The abilities before their last change: what a refusal decided on an
+    // earlier look was based on.
+    Abilities previousAbilities_;
     PermissionTracker accessibility_;
     std::optional<Slide> slide_;
     // The generation of the running watchdog; 0 when none runs.

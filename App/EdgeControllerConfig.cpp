@@ -92,6 +92,7 @@ void EdgeController::refreshAbilities() {
     next.keyboard = slides.count(SlideAction::keyboard) != 0 ? services_.keyboardAvailable() : true;
 
     if (!(next == abilities_)) {
+        previousAbilities_ = abilities_;
         abilities_ = next;
         const EdgeSet blocked = layout.blockedEdges(next);
         std::lock_guard guard(lock_);

@@ -5,9 +5,9 @@
 
 #include "Kit/Distribution/LoginConsent.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Files/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -20,6 +20,9 @@
 namespace lumaret {
 
 namespace {
+
+// Far beyond any autostart entry; what is larger is not ours.
+constexpr std::size_t largestEntry = 64 * 1024;
 
 std::optional<std::string>& programOverride() {
     static std::optional<std::string> path;
@@ -68,10 +71,14 @@ std::string LoginItem::autostartPath() {
 }
 
 LoginItem::Status LoginItem::status() {
-    QFile file(QString::fromStdString(autostartPath()));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file of bounded size: whatever else sits there (a FIFO, a
+    // link to a device) must not hold up the main thread or fill its memory.
+    const std::optional<std::string> text =
+        files::readRegular(autostartPath().c_str(), largestEntry);
+    if (!text)
         return Status::notRegistered;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())).split('\n');
     if (entryValue(lines, QStringLiteral("Hidden")) == QStringLiteral("true") ||
         entryValue(lines, QStringLiteral("X-GNOME-Autostart-enabled")) == QStringLiteral("false"))
         return Status::notRegistered;

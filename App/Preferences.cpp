@@ -15,11 +15,12 @@ Preferences& Preferences::shared() {
 
 Preferences::Preferences(UserDefaults& defaults, bool keyboardBacklight, Apply apply)
     : defaults_(defaults), apply_(std::move(apply)),
-      settings_(LumaretSettings::loadAtLaunch(defaults, key, keyboardBacklight)) {}
+      settings_(
+          LumaretSettings::loadAtLaunch(defaults, key, keyboardBacklight).withBoundedNames()) {}
 
 void Preferences::setSettings(LumaretSettings settings) {
     const LumaretSettings previous = settings_.value();
-    settings_.set(std::move(settings));
+    settings_.set(settings.withBoundedNames());
     // A subscriber may have assigned again meanwhile; the record to save is the
     // one in place now, and only when it is new.
     const LumaretSettings current = settings_.value();
@@ -27,7 +28,7 @@ void Preferences::setSettings(LumaretSettings settings) {
         return;
     // A record that cannot be stored is still applied: the running system
     // follows what the user chose.
-    current.save(defaults_, key);
+    saveFailed_.set(!current.save(defaults_, key));
     if (apply_)
         apply_(current);
 }

@@ -29,8 +29,14 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     const LumaretSettings& settings() const { return settings_.value(); }
-    // Publishes `settings` to every subscriber, then saves and applies it when it differs.
+    // Publishes `settings` (names from outside cut to their bound) to every
+    // subscriber, then saves and applies it when it differs.
     void setSettings(LumaretSettings settings);
+    // The last save failed (logged): the change applies but is not stored.
+    bool saveFailed() const { return saveFailed_.value(); }
+    Subscription subscribeSaveFailed(std::function<void(const bool&)> slot) {
+        return saveFailed_.subscribe(std::move(slot));
+    }
     // Every assignment, before it is saved and applied.
     Subscription subscribe(std::function<void(const LumaretSettings&)> slot) {
         return settings_.subscribe(std::move(slot));
@@ -40,6 +46,7 @@ private:
     UserDefaults& defaults_;
     Apply apply_;
     Published<LumaretSettings> settings_;
+    Published<bool> saveFailed_{false};
 };
 
 } // namespace lumaret

@@ -1,5 +1,7 @@
 #include "Kit/LumaretSettings.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include <utility>
 
 namespace lumaret {
@@ -41,6 +43,17 @@ void LumaretSettings::removeRule(std::string_view bundleID) {
     // A copy: the view may point into one of the rules being removed.
     const std::string id(bundleID);
     std::erase_if(appRules, [&id](const AppRule& r) { return equalsIgnoringCase(r.bundleID, id); });
+}
+
+LumaretSettings LumaretSettings::withBoundedNames() const {
+    LumaretSettings bounded = *this;
+    for (AppRule& rule : bounded.appRules) {
+        rule.bundleID = boundedUTF8(rule.bundleID, longestName);
+        rule.name = boundedUTF8(rule.name, longestName);
+    }
+    for (auto& [corner, name] : bounded.cornerShortcuts)
+        name = boundedUTF8(name, longestName);
+    return bounded;
 }
 
 } // namespace lumaret

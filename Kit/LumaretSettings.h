@@ -46,6 +46,13 @@ struct LumaretSettings {
     // capped to the pad where it is small.
     GestureGeometry geometry(double padWidthMM, double padHeightMM) const;
 
+    // The longest application id, application name and Shortcut name a record
+    // keeps, in bytes: they come from outside (desktop entries, file names),
+    // and the record must stay far below what the defaults file may hold.
+    static constexpr std::size_t longestName = 256;
+    // This record with each of those names cut to longestName.
+    LumaretSettings withBoundedNames() const;
+
     // Per-application rules.
     std::vector<AppRule> allAppRules() const;
     ActionLayout effectiveLayout(const std::optional<std::string>& frontmost) const;

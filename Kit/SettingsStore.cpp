@@ -1,3 +1,4 @@
+#include "Kit/Coding/JsonReader.h"
 #include "Kit/Coding/SettingsCoding.h"
 #include "Kit/Log.h"
 #include "Kit/LumaretSettings.h"
@@ -16,6 +17,56 @@ bool hasEarlierInstall(const UserDefaults& defaults) {
                        [&](const std::string& key) { return defaults.object(key).has_value(); });
 }
 
+// What is stored under the record's key, told apart.
+struct Stored {
+    enum class Kind { nothing, record, unusable } kind = Kind::nothing;
+    std::optional<LumaretSettings> record;
+    // Why it is unusable: a fixed text that never quotes the value, safe to log.
+    const char* reason = "";
+};
+
+// The record is a JSON object; earlier versions stored its text as data.
+Stored readStored(const UserDefaults& defaults, const std::string& key) {
+    const std::optional<DefaultsValue> value = defaults.object(key);
+    if (!value)
+        return {};
+    if (const auto* data = std::get_if<Bytes>(&*value)) {
+        const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+        if (auto record = LumaretSettings::decode(text))
+            return {Stored::Kind::record, std::move(record)};
+        return {Stored::Kind::unusable, std::nullopt, "data that is not a JSON object"};
+    }
+    if (const auto* json = std::get_if<JsonValue>(&*value)) {
+        const std::optional<nlohmann::json> object = parseStoredJson(json->text);
+        // An object holding "$data" is data whose bytes did not survive, not a record.
+        if (!object || !object->is_object() || object->contains("$data"))
+            return {Stored::Kind::unusable, std::nullopt, "a value that is not a record"};
+        if (auto record = LumaretSettings::decode(json->text))
+            return {Stored::Kind::record, std::move(record)};
+        return {Stored::Kind::unusable, std::nullopt, "a value that is not a record"};
+    }
+    return {Stored::Kind::unusable, std::nullopt, "a Bool or a string"};
+}
+
+LumaretSettings firstRecord(const UserDefaults& defaults, bool keyboardBacklight) {
+    // The top edge drives the keyboard backlight only where there is one to
+    // drive and nothing was installed before.
+    LumaretSettings settings;
+    if (!keyboardBacklight || hasEarlierInstall(defaults))
+        settings.layout = ActionLayout::standardBefore2026_11_10();
+    return settings;
+}
+
+LumaretSettings loadStored(const UserDefaults& defaults, bool keyboardBacklight,
+                           const Stored& stored) {
+    if (stored.record)
+        return *stored.record;
+    if (stored.kind == Stored::Kind::unusable)
+        Log::app().error("stored settings could not be read (%{public}s); using the defaults",
+                         stored.reason);
+    return firstRecord(defaults, keyboardBacklight);
+}
+
 } // namespace
 
 const std::array<std::string, 3>& LumaretSettings::earlierInstallKeys() {
@@ -26,28 +77,22 @@ const std::array<std::string, 3>& LumaretSettings::earlierInstallKeys() {
 
 LumaretSettings LumaretSettings::load(const UserDefaults& defaults, const std::string& key,
                                       bool keyboardBacklight) {
-    if (const std::optional<Bytes> data = defaults.data(key)) {
-        const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-        if (std::optional<LumaretSettings> stored = decode(text))
-            return std::move(*stored);
-        // The bytes stay stored until the next save; say why the defaults are used.
-        Log::app().error("stored settings could not be read (%lu bytes); using the defaults",
-                         data->size());
-    }
-    // No readable record: a first record. The top edge drives the keyboard
-    // backlight only where there is one to drive and nothing was installed before.
-    LumaretSettings settings;
-    if (!keyboardBacklight || hasEarlierInstall(defaults))
-        settings.layout = ActionLayout::standardBefore2026_11_10();
-    return settings;
+    return loadStored(defaults, keyboardBacklight, readStored(defaults, key));
 }
 
 LumaretSettings LumaretSettings::loadAtLaunch(UserDefaults& defaults, const std::string& key,
                                               bool keyboardBacklight) {
-    LumaretSettings settings = load(defaults, key, keyboardBacklight);
-    // Unreadable data stays where it is until the next change replaces it.
-    if (!defaults.data(key))
-        settings.save(defaults, key);
+    const Stored stored = readStored(defaults, key);
+    LumaretSettings settings = loadStored(defaults, keyboardBacklight, stored);
+    if (stored.kind == Stored::Kind::record)
+        return settings; // a record of an earlier version is rewritten at the next save
+    // An unusable value is written over only once a copy of it is safe.
+    if (stored.kind == Stored::Kind::unusable && !defaults.keepAside(key)) {
+        Log::app().error("stored settings could not be kept aside; they stay until the next "
+                         "change");
+        return settings;
+    }
+    settings.save(defaults, key);
     return settings;
 }
 
@@ -57,7 +102,8 @@ bool LumaretSettings::save(UserDefaults& defaults, const std::string& key) const
         Log::app().error("settings not saved: %{public}s", encoded.failure);
         return false;
     }
-    if (!defaults.setData(key, toBytes(*encoded.json))) {
+    // Stored as the JSON object itself, so the defaults file stays readable.
+    if (!defaults.setJson(key, *encoded.json)) {
         Log::app().error("settings not saved: %{public}s", "the defaults could not be written");
         return false;
     }

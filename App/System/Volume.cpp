@@ -1,6 +1,7 @@
 #include "App/System/Volume.h"
 
 #include "Platform/Audio/AudioOutput.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 
 #include <limits>
 
@@ -28,6 +29,12 @@ bool Volume::canSetVolume() {
 
 bool Volume::canMute() {
     return defaultSink() != nullptr;
+}
+
+void Volume::onChange(std::function<void()> handler) {
+    auto shared = std::make_shared<const std::function<void()>>(std::move(handler));
+    AudioOutput::shared()->setChangeHandler(
+        [shared] { DispatchQueue::main().async([shared] { (*shared)(); }); });
 }
 
 double Volume::level() {

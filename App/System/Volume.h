@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace lumaret {
 
@@ -19,6 +20,9 @@ struct Volume {
     static bool canMute();
     // The loudest channel, 1.0 at 100 %; 0 without an output. Not clamped.
     static double level();
+    // `handler` runs on the main queue after every change of the default
+    // output, the server's first answer and a server that comes later included.
+    static void onChange(std::function<void()> handler);
 };
 
 } // namespace lumaret

@@ -1,5 +1,7 @@
 #include "Platform/Appearance/PortalAppearanceSource.h"
 
+#include "Kit/Log.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -23,16 +25,26 @@ QVariant unwrapped(QVariant value) {
     return value;
 }
 
+// ReadAll's answer: namespace -> key -> value.
+constexpr const char* readAllSignature = "a{sa{sv}}";
+
+// The portal's numbers are unsigned; a value of another type (a string that
+// happens to read as a number included) is not a setting.
+std::optional<uint> unsignedValue(const QVariant& value) {
+    if (value.metaType() != QMetaType::fromType<uint>())
+        return std::nullopt;
+    return value.toUInt();
+}
+
 // The portal's colour scheme: 1 prefers dark, 2 prefers light, 0 (or anything
 // else) states no preference.
 std::optional<bool> darkFromScheme(const QVariant& value) {
-    bool ok = false;
-    const uint scheme = value.toUInt(&ok);
-    if (!ok)
+    const std::optional<uint> scheme = unsignedValue(value);
+    if (!scheme)
         return std::nullopt;
-    if (scheme == 1)
+    if (*scheme == 1)
         return true;
-    if (scheme == 2)
+    if (*scheme == 2)
         return false;
     return std::nullopt;
 }
@@ -103,14 +115,22 @@ void PortalAppearanceSource::readAll() {
 void PortalAppearanceSource::readFinished(QDBusPendingCallWatcher* call) {
     call->deleteLater();
     const QDBusMessage reply = call->reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    if (reply.type() != QDBusMessage::ReplyMessage)
         return;
-    const QVariant first = reply.arguments().constFirst();
-    if (first.metaType() != QMetaType::fromType<QDBusArgument>())
+    // Whoever owns the name answers; only the portal's own type is read, at
+    // every level, so that another answer cannot be taken apart as if it were.
+    const QVariant first =
+        reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst();
+    if (reply.signature() != QLatin1String(readAllSignature) ||
+        first.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        if (!wrongAnswerLogged_)
+            Log::app().error("the settings portal answered with another type (%{public}s); "
+                             "the palette decides the appearance",
+                             reply.signature().toStdString());
+        wrongAnswerLogged_ = true;
         return;
+    }
     const QDBusArgument groups = first.value<QDBusArgument>();
-    if (groups.currentType() != QDBusArgument::MapType)
-        return;
     answered_ = true;
     bool changed = false;
     groups.beginMap();
@@ -144,8 +164,7 @@ bool PortalAppearanceSource::apply(const QString& group, const QString& key,
         return changed;
     }
     if (group == QLatin1String(appearanceNamespace) && key == QLatin1String("contrast")) {
-        bool ok = false;
-        const bool increased = value.toUInt(&ok) == 1 && ok;
+        const bool increased = unsignedValue(value) == 1u;
         return std::exchange(increasedContrast_, increased) != increased;
     }
     if (group == QLatin1String(interfaceNamespace) && key == QLatin1String("enable-animations")) {

@@ -59,6 +59,7 @@ private:
     QDBusConnection connection_;
     QDBusServiceWatcher* watcher_ = nullptr;
     bool answered_ = false;
+    bool wrongAnswerLogged_ = false;
     // Absent: no preference from the portal, the palette decides.
     std::optional<bool> dark_;
     bool increasedContrast_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ public:
     // The same, shared instead of copied: the sound server's own snapshot costs
     // no allocation to read (the default makes a copy).
     virtual std::shared_ptr<const DefaultSink> sharedDefaultSink() const;
+    // Called whenever the default sink changes, the server's first answer and
+    // a server that comes or goes included; on the output's own thread, so the
+    // handler hands its work on and returns. Replaces the previous handler.
+    virtual void setChangeHandler(std::function<void()> handler) = 0;
 
     // The process's output: a sound-server connection made on first use,
     // unless a test installed a double.

@@ -14,13 +14,26 @@ public:
         return sink_;
     }
     void setDefaultSink(std::optional<DefaultSink> sink) {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(mutex_);
+            if (sink_ == sink)
+                return;
+            sink_ = std::move(sink);
+            handler = handler_;
+        }
+        if (handler)
+            handler();
+    }
+    void setChangeHandler(std::function<void()> handler) override {
         std::lock_guard lock(mutex_);
-        sink_ = std::move(sink);
+        handler_ = std::move(handler);
     }
 
 private:
     mutable std::mutex mutex_;
     std::optional<DefaultSink> sink_;
+    std::function<void()> handler_;
 };
 
 } // namespace lumaret

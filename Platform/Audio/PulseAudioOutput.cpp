@@ -35,14 +35,22 @@ struct PulseAudioOutput::Connection {
     // Replaced whole, never changed in place: a reader takes a reference, not
     // a copy of the name.
     std::shared_ptr<const DefaultSink> snapshot;
+    std::function<void()> changeHandler; // under snapshotMutex
 
     void publish(std::optional<DefaultSink> sink) {
         defaultIndex = sink ? std::optional(sink->index) : std::nullopt;
         auto published = sink ? std::make_shared<const DefaultSink>(std::move(*sink)) : nullptr;
+        std::function<void()> handler;
         {
             std::lock_guard lock(snapshotMutex);
+            const bool same =
+                published && snapshot ? *published == *snapshot : published == snapshot;
             published.swap(snapshot);
+            if (!same)
+                handler = changeHandler;
         }
+        if (handler)
+            handler();
         snapshotChanged.notify_all();
     }
 
@@ -260,6 +268,11 @@ std::optional<DefaultSink> PulseAudioOutput::defaultSink() const {
 std::shared_ptr<const DefaultSink> PulseAudioOutput::sharedDefaultSink() const {
     std::lock_guard lock(connection_->snapshotMutex);
     return connection_->snapshot;
+}
+
+void PulseAudioOutput::setChangeHandler(std::function<void()> handler) {
+    std::lock_guard lock(connection_->snapshotMutex);
+    connection_->changeHandler = std::move(handler);
 }
 
 bool PulseAudioOutput::waitFor(

@@ -25,6 +25,7 @@ public:
 
     std::optional<DefaultSink> defaultSink() const override;
     std::shared_ptr<const DefaultSink> sharedDefaultSink() const override;
+    void setChangeHandler(std::function<void()> handler) override;
 
     // Waits until `predicate` holds for the snapshot, or the timeout passes;
     // true when it held. For tests and tools, never for the main thread.

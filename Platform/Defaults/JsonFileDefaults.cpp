@@ -57,33 +57,8 @@ std::optional<fs::path> homeFolder() {
 // larger than `limit`. Nothing and errno == ENOENT when there is no file;
 // EFBIG when it is too large; EINVAL when it is not a regular file.
 std::optional<std::string> readFile(const fs::path& file, std::size_t limit, int& error) {
-    error = 0;
-    const int fd = files::openRegular(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > limit) {
-            error = EFBIG;
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
+    auto text = files::readRegular(file.c_str(), limit);
+    error = text ? 0 : errno;
     return text;
 }
 
@@ -223,25 +198,61 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::optional<DefaultsValue> valueFromJson(const json& value) {
+// Bools, strings and well-formed data have kinds of their own; every other
+// value (numbers, arrays, objects, null, a data form whose payload does not
+// decode) is offered as its JSON text, which is written back as the same JSON.
+DefaultsValue valueFromJson(const json& value) {
     if (value.is_boolean())
-        return DefaultsValue(value.get<bool>());
+        return value.get<bool>();
     if (value.is_string())
-        return DefaultsValue(value.get<std::string>());
+        return value.get<std::string>();
     if (value.is_object() && value.size() == 1 && value.contains(dataMember) &&
         value[dataMember].is_string()) {
         if (auto bytes = base64Decode(value[dataMember].get_ref<const std::string&>()))
-            return DefaultsValue(std::move(*bytes));
+            return std::move(*bytes);
     }
-    return std::nullopt;
+    return JsonValue{value.dump()};
 }
 
+// Throws json::exception for a JSON value whose text does not parse.
 json valueToJson(const DefaultsValue& value) {
     if (const auto* flag = std::get_if<bool>(&value))
         return *flag;
     if (const auto* bytes = std::get_if<Bytes>(&value))
         return json{{dataMember, base64Encode(*bytes)}};
+    if (const auto* other = std::get_if<JsonValue>(&value))
+        return json::parse(other->text);
     return std::get<std::string>(value);
+}
+
+// The file a save replaces: where a link at `file` leads (kept with one's
+// dotfiles, say), so that the link stays and its target is rewritten.
+fs::path targetOf(const fs::path& file) {
+    fs::path target = file;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)))
+            return target;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target; // a loop: the rename fails later and says so
+}
+
+// A name no file in `folder` has yet: `base`, then `base.1`, `base.2`...
+// Opened for writing, never replacing anything.
+int createUnused(const fs::path& folder, const std::string& base, std::string& name) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        name = attempt == 0 ? base : base + "." + std::to_string(attempt);
+        const int fd = ::open((folder / name).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace
@@ -275,38 +286,75 @@ std::optional<DefaultsValue> JsonFileDefaults::object(const std::string& key) co
 bool JsonFileDefaults::set(const std::string& key, DefaultsValue value) {
     std::lock_guard lock(mutex_);
     const auto previous = values_;
-    const auto previousUnknown = unknown_;
     values_.insert_or_assign(key, std::move(value));
-    unknown_.erase(key);
     if (writeLocked())
         return true;
     values_ = previous;
-    unknown_ = previousUnknown;
     return false;
 }
 
 bool JsonFileDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (!values_.contains(key) && !unknown_.contains(key))
+    if (!values_.contains(key))
         return true;
     const auto previous = values_;
-    const auto previousUnknown = unknown_;
     values_.erase(key);
-    unknown_.erase(key);
     if (writeLocked())
         return true;
     values_ = previous;
-    unknown_ = previousUnknown;
     return false;
+}
+
+bool JsonFileDefaults::keepAside(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto found = values_.find(key);
+    if (found == values_.end())
+        return true;
+    // The copy's name carries the key: only keys of plain letters make one.
+    if (key.empty() || !std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        })) {
+        logFailure("naming the copy of an unusable value", EINVAL);
+        return false;
+    }
+    std::string text;
+    try {
+        text = valueToJson(found->second).dump(2) + "\n";
+    } catch (const json::exception& error) {
+        Log::app().error("defaults not saved: %{public}s", std::string(error.what()));
+        return false;
+    }
+    const fs::path target = targetOf(file_);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!makeFolder(folder)) {
+        logFailure("creating the folder", errno);
+        return false;
+    }
+    std::string name;
+    const int fd = createUnused(folder, target.filename().string() + "." + key + ".corrupt", name);
+    if (fd < 0) {
+        logFailure("keeping an unusable value aside", errno);
+        return false;
+    }
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink((folder / name).c_str());
+        logFailure("keeping an unusable value aside", error);
+        return false;
+    }
+    syncFolder(folder);
+    Log::app().error("unusable value of %{public}s kept as %{public}s", key, name);
+    return true;
 }
 
 void JsonFileDefaults::loadLocked() {
     values_.clear();
-    unknown_.clear();
     corrupt_ = false;
     if (file_.empty())
         return;
-    removeStaleTemporaries(file_);
+    removeStaleTemporaries(targetOf(file_));
     int error = 0;
     const auto text = readFile(file_, largestFile, error);
     if (!text) {
@@ -336,12 +384,8 @@ void JsonFileDefaults::loadLocked() {
         corrupt_ = true;
         return;
     }
-    for (const auto& [key, value] : root.items()) {
-        if (auto parsed = valueFromJson(value))
-            values_.insert_or_assign(key, std::move(*parsed));
-        else
-            unknown_.insert_or_assign(key, value);
-    }
+    for (const auto& [key, value] : root.items())
+        values_.insert_or_assign(key, valueFromJson(value));
 }
 
 bool JsonFileDefaults::writeLocked() {
@@ -352,8 +396,6 @@ bool JsonFileDefaults::writeLocked() {
     std::string text;
     try {
         json root = json::object();
-        for (const auto& [key, value] : unknown_)
-            root[key] = value;
         for (const auto& [key, value] : values_)
             root[key] = valueToJson(value);
         text = root.dump(2) + "\n";
@@ -362,8 +404,18 @@ bool JsonFileDefaults::writeLocked() {
         Log::app().error("defaults not saved: %{public}s", std::string(error.what()));
         return false;
     }
+    // The next start would set such a file aside as unreadable: the one on
+    // disk stays as it is instead.
+    if (text.size() > largestFile) {
+        Log::app().error("defaults not saved: %lu bytes are more than a defaults file may hold "
+                         "(%lu); the file is kept as it was",
+                         text.size(), largestFile);
+        return false;
+    }
 
-    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    // Through a link to its target, replaced in the target's own folder.
+    const fs::path target = targetOf(file_);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     if (!makeFolder(folder)) {
         logFailure("creating the folder", errno);
         return false;
@@ -371,11 +423,11 @@ bool JsonFileDefaults::writeLocked() {
 
     if (corrupt_) {
         // Never lose what the user had: the unreadable file moves aside first.
-        const std::string base = file_.filename().string() + ".corrupt";
+        const std::string base = target.filename().string() + ".corrupt";
         bool keptAside = false;
         for (int attempt = 0; attempt < 1000 && !keptAside; ++attempt) {
             const std::string name = attempt == 0 ? base : base + "." + std::to_string(attempt);
-            if (renameNoReplace(file_, folder / name)) {
+            if (renameNoReplace(target, folder / name)) {
                 Log::app().error("unreadable defaults file kept as %{public}s", name);
                 keptAside = true;
             } else if (errno == ENOENT) {
@@ -402,7 +454,7 @@ bool JsonFileDefaults::writeLocked() {
                  : -1;
     const bool unnamed = fd >= 0;
     if (!unnamed) {
-        temporary = (folder / (file_.filename().string() + ".tmp.XXXXXX")).string();
+        temporary = (folder / (target.filename().string() + ".tmp.XXXXXX")).string();
         fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
         if (fd < 0) {
             logFailure("creating a temporary file", errno);
@@ -430,7 +482,7 @@ bool JsonFileDefaults::writeLocked() {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
             const std::string name =
-                (folder / (file_.filename().string() + ".tmp." + randomSuffix())).string();
+                (folder / (target.filename().string() + ".tmp." + randomSuffix())).string();
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 temporary = name;
             else if (errno != EEXIST)
@@ -443,7 +495,7 @@ bool JsonFileDefaults::writeLocked() {
     }
     if (::close(fd) != 0)
         return abandon("closing");
-    if (::rename(temporary.c_str(), file_.c_str()) != 0)
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
         return abandon("replacing the file");
     if (!syncFolder(folder)) {
         logFailure("syncing the folder", errno);

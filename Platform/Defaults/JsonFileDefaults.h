@@ -12,13 +12,15 @@
 namespace lumaret {
 
 // The defaults as one JSON file. Bools and strings are stored as JSON values,
-// data as {"$data": "<base64>"}; values of any other kind (written by a later
-// version, or by hand) are not offered but kept and written back unchanged.
-// The file is read once; every change rewrites it atomically (an unnamed
-// temporary file, fsync, then linked and renamed into place). A file that
-// cannot be read or parsed, or that is larger or nested deeper than any
+// data as {"$data": "<base64>"}, JSON values as themselves; a value of any
+// other shape (written by a later version, or by hand) is offered as a JSON
+// value and written back unchanged. The file is read once; every change
+// rewrites it atomically (an unnamed temporary file, fsync, then linked and
+// renamed into place), through a symbolic link to the link's target. A file
+// that cannot be read or parsed, or that is larger or nested deeper than any
 // defaults file would be, is renamed with a ".corrupt" suffix (and logged)
-// before the first write.
+// before the first write; a change that would make the file larger than
+// that is refused.
 class JsonFileDefaults final : public UserDefaults {
 public:
     // Beyond these a file is unreadable.
@@ -33,6 +35,9 @@ public:
     std::optional<DefaultsValue> object(const std::string& key) const override;
     bool set(const std::string& key, DefaultsValue value) override;
     bool remove(const std::string& key) override;
+    // Writes the value as JSON to "<file>.<key>.corrupt" (".1", ".2"... when
+    // taken) beside the file; only for keys of letters and digits.
+    bool keepAside(const std::string& key) override;
 
     const std::filesystem::path& path() const { return file_; }
 
@@ -43,7 +48,6 @@ private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue> values_;
-    std::map<std::string, nlohmann::json> unknown_; // kept as read, written back as is
     bool corrupt_ = false; // the file on disk could not be parsed and is not yet kept aside
 };
 

@@ -33,6 +33,15 @@ std::optional<std::string> UserDefaults::string(const std::string& key) const {
     return std::nullopt;
 }
 
+std::optional<JsonValue> UserDefaults::jsonValue(const std::string& key) const {
+    const auto value = object(key);
+    if (!value)
+        return std::nullopt;
+    if (const auto* json = std::get_if<JsonValue>(&*value))
+        return *json;
+    return std::nullopt;
+}
+
 namespace {
 
 std::mutex& standardMutex() {

@@ -11,9 +11,19 @@ namespace lumaret {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A stored value: a Bool, data (bytes) or a string. Data and strings are kept
-// apart, so a string stored where data is expected is told from data.
-using DefaultsValue = std::variant<bool, Bytes, std::string>;
+// A stored value of a kind that has no type of its own here (a number, an
+// array, an object, null), as JSON text. A store keeps it as that JSON, so a
+// structured value (the settings record) stays readable in the file.
+struct JsonValue {
+    std::string text;
+
+    bool operator==(const JsonValue&) const = default;
+};
+
+// A stored value: a Bool, data (bytes), a string or another JSON value. Data
+// and strings are kept apart, so a string stored where data is expected is
+// told from data.
+using DefaultsValue = std::variant<bool, Bytes, std::string, JsonValue>;
 
 // The user's defaults: a small persistent key-value store.
 class UserDefaults {
@@ -26,6 +36,10 @@ public:
     virtual bool set(const std::string& key, DefaultsValue value) = 0;
     // Removes `key`; false when the change could not be made durable.
     virtual bool remove(const std::string& key) = 0;
+    // Keeps a copy of the value under `key` where no later write reaches it,
+    // before an unusable value is written over; false when it could not be
+    // kept. The value itself stays until it is replaced.
+    virtual bool keepAside(const std::string& key) = 0;
 
     // Data under `key`; nothing when absent or when the value is not data.
     std::optional<Bytes> data(const std::string& key) const;
@@ -33,10 +47,15 @@ public:
     bool boolValue(const std::string& key) const;
     // The string under `key`; nothing when absent or not a string.
     std::optional<std::string> string(const std::string& key) const;
+    // The JSON value under `key`; nothing when absent or of one of the kinds above.
+    std::optional<JsonValue> jsonValue(const std::string& key) const;
 
     bool setData(const std::string& key, Bytes value) { return set(key, std::move(value)); }
     bool setBool(const std::string& key, bool value) { return set(key, value); }
     bool setString(const std::string& key, std::string value) { return set(key, std::move(value)); }
+    bool setJson(const std::string& key, std::string text) {
+        return set(key, JsonValue{std::move(text)});
+    }
 
     // The process's standard defaults: the JSON file of the user's configuration
     // folder unless another store was installed.

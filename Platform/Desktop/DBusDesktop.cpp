@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/SdBus.h"
 
+#include "Kit/Log.h"
+
 namespace lumaret {
 
 namespace {
@@ -34,12 +36,24 @@ bool DBusDesktop::toggleGnomeOverview() {
     const sdbus::Bus bus = openBus(buses_.session, false);
     if (!bus || !hasOwner(bus.get(), gnomeShell))
         return false;
-    int active = 0;
+    int active = 0; // unknown: open it
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    if (sd_bus_get_property_trivial(bus.get(), gnomeShell, gnomeShellPath, gnomeShell,
-                                    "OverviewActive", &error, 'b', &active) < 0)
-        active = 0; // unknown: open it
+    sd_bus_message* reply = nullptr;
+    const int rc =
+        sd_bus_call_method(bus.get(), gnomeShell, gnomeShellPath, "org.freedesktop.DBus.Properties",
+                           "Get", &error, &reply, "ss", gnomeShell, "OverviewActive");
     sd_bus_error_free(&error);
+    if (rc >= 0) {
+        const Message owned(reply);
+        // sd-bus checks the answer's type at every level as it reads.
+        if (sd_bus_message_read(reply, "v", "b", &active) < 0) {
+            active = 0;
+            if (!overviewAnswerLogged_)
+                Log::app().error("the desktop's overview state came as another type than a "
+                                 "Bool; it counts as closed");
+            overviewAnswerLogged_ = true;
+        }
+    }
     const Message message =
         newCall(bus.get(), gnomeShell, gnomeShellPath, "org.freedesktop.DBus.Properties", "Set");
     if (!message || sd_bus_message_append(message.get(), "ssv", gnomeShell, "OverviewActive", "b",

@@ -10,7 +10,9 @@ namespace lumaret {
 // overview, KWin's global shortcuts and logind's session lock. Each call
 // first asks the bus whether the service is there (false when not), then
 // sends its request and waits at most callTimeoutMicroseconds for the answer,
-// which it does not examine. Blocking, but bounded.
+// which it does not examine. Blocking, but bounded. An answer that is read
+// (the overview's state) is checked for its type; another is logged once and
+// counts as absent.
 class DBusDesktop {
 public:
     struct Buses {
@@ -33,6 +35,7 @@ public:
 
 private:
     Buses buses_;
+    bool overviewAnswerLogged_ = false;
 };
 
 } // namespace lumaret

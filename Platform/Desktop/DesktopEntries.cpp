@@ -1,5 +1,6 @@
 #include "Platform/Desktop/DesktopEntries.h"
 
+#include "Kit/Text/UTF8.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <fcntl.h>
@@ -105,11 +106,11 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
         const std::string_view key = trimmed(line.substr(0, equals));
         const std::string value = unescaped(trimmed(line.substr(equals + 1)));
         if (key == "Name")
-            entry.name = value;
+            entry.name = boundedUTF8(displayableText(value), DesktopEntry::longestName);
         else if (key == "Icon")
-            entry.icon = value;
+            entry.icon = boundedUTF8(value, DesktopEntry::longestIcon);
         else if (key == "StartupWMClass")
-            entry.startupWMClass = value;
+            entry.startupWMClass = boundedUTF8(value, DesktopEntry::longestName);
         else if (key == "Type")
             application = value == "Application";
         else if (key == "Hidden")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,11 @@ namespace lumaret {
 // The keys of a .desktop file that tell what an application is called and
 // looks like.
 struct DesktopEntry {
+    // Longest values kept, in bytes (cut at a character): an entry's values
+    // end up in menus and in the settings record.
+    static constexpr std::size_t longestName = 256;
+    static constexpr std::size_t longestIcon = 4096;
+
     std::string name;
     std::string icon;
     std::string startupWMClass;

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 namespace lumaret::files {
 
@@ -35,6 +38,41 @@ inline int openRegularAt(int folder, const char* name, int flags, mode_t mode = 
 
 inline int openRegular(const char* path, int flags, mode_t mode = 0) {
     return openRegularAt(AT_FDCWD, path, flags, mode);
+}
+
+// Reads the whole of a regular file of at most `limit` bytes. Nothing, with
+// errno set, when it cannot be opened (EINVAL: not a regular file) or read, and
+// EFBIG when it is larger than `limit`: a link to an endless device or a huge
+// file costs at most `limit` bytes of memory.
+inline std::optional<std::string> readRegular(const char* path, std::size_t limit) {
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[16384];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            error = EFBIG;
+            break;
+        }
+    }
+    ::close(fd);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace lumaret::files

@@ -1,5 +1,7 @@
 #include "Platform/Multitouch/TouchpadQuirks.h"
 
+#include "Platform/Files/RegularFile.h"
+
 #include <linux/input.h>
 
 #include <dirent.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -91,28 +94,9 @@ bool idMatches(std::string_view list, std::uint16_t value) {
     return false;
 }
 
+// Only a regular file of bounded size; nothing, with errno set, otherwise.
 std::optional<std::string> readSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > maxFileSize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || text.size() + static_cast<std::size_t>(n) > maxFileSize)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return files::readRegular(path.c_str(), maxFileSize);
 }
 
 } // namespace
@@ -197,9 +181,19 @@ QuirksDatabase QuirksDatabase::load(const std::string& directory, const std::str
     for (const std::string& name : names)
         paths.push_back(directory + "/" + name);
     paths.push_back(overrides);
-    for (const std::string& path : paths)
-        if (const auto text = readSmallFile(path))
+    for (const std::string& path : paths) {
+        if (const auto text = readSmallFile(path)) {
             database.addText(*text, path);
+        } else if (errno != ENOENT) {
+            // Missing overrides are the usual case; anything else is named.
+            const int error = errno;
+            database.errors_.push_back(path + ": cannot be read: " +
+                                       (error == EINVAL ? std::string("not a regular file")
+                                        : error == EFBIG
+                                            ? std::string("larger than any quirks file")
+                                            : std::string(std::strerror(error))));
+        }
+    }
     return database;
 }
 

@@ -27,8 +27,8 @@ protected:
         PageFixture::SetUp();
         editor = folder.write("data/applications/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\n");
-        ApplicationDirectory::install(std::make_shared<DesktopApplicationDirectory>(
-            DesktopEntries({folder / "data"})));
+        ApplicationDirectory::install(
+            std::make_shared<DesktopApplicationDirectory>(DesktopEntries({folder / "data"})));
         active = std::make_shared<FakeActiveApplication>();
         ActiveApplication::install(active);
         AppInfo::resetForTesting();
@@ -131,6 +131,24 @@ TEST_F(AppsPageTest, RunningApplicationsWithoutARuleAreOffered) {
     EXPECT_TRUE(page->rule().enabled);
     page->picker()->fillRunning();
     EXPECT_EQ(titles(), QStringList{"None"});
+}
+
+TEST_F(AppsPageTest, RunningApplicationNamesShowOnOneLineWithinTheMenusWidth) {
+    folder.write("data/applications/org.example.Long.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Tab\tbed \xE2\x80\xAEreversed " +
+                     std::string(5000, 'w') + "\n");
+    active->running = {"org.example.Long"};
+    AppInfo::resetForTesting();
+    page->picker()->fillRunning();
+    const QList<QAction*> items = page->picker()->runningMenu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    const QString shown = items.front()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Tab bed \uFFFDreversed"))) << shown.toStdString();
+    for (const QChar c : shown)
+        EXPECT_FALSE(c.category() == QChar::Other_Control || c.category() == QChar::Other_Format);
+    EXPECT_LE(QFontMetrics(page->picker()->runningMenu()->font()).horizontalAdvance(shown),
+              AppPicker::widestRunningName);
+    EXPECT_LT(page->picker()->runningMenu()->sizeHint().width(), 2 * AppPicker::widestRunningName);
 }
 
 } // namespace

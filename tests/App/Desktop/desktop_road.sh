@@ -10,7 +10,7 @@
 set -uo pipefail
 bin=${1:?usage: desktop_road.sh path/to/lumaret}
 source "$(dirname "$0")/desktop_session.sh"
-require_tools Xvfb openbox trayer xdotool base64
+require_tools Xvfb openbox trayer xdotool
 start_desktop
 
 # Seconds after the launch at which the replay slides along the top edge. The
@@ -39,9 +39,9 @@ awk -v early="$early" -v late="$late" 'BEGIN {
 }' >"$replay"
 
 settings="$XDG_CONFIG_HOME/lumaret/defaults.json"
-# The settings record as JSON: the file keeps it in base64.
+# The settings file without its layout whitespace: the record is a JSON object in it.
 settings_json() {
-    sed -n 's/.*"\$data": *"\([^"]*\)".*/\1/p' "$settings" 2>/dev/null | base64 -d 2>/dev/null
+    tr -d ' \t\n' <"$settings" 2>/dev/null
 }
 top_is_tracks() { settings_json | grep -q '"top","tracks"'; }
 skips() { grep '"type":"mediaKey"' "$events" 2>/dev/null | grep '"down":true' | grep -cE '"key":"(next|previous)"'; }

@@ -68,6 +68,18 @@ TEST_F(ControllerTest, RefusedSlidesShowTheirNoticeOnceReleaseTheHoldAndStayIner
     }
 }
 
+TEST_F(ControllerTest, ASlideRefusedBeforeTheSoundServerAnsweredStillShowsItsNotice) {
+    system.canSetVolume = false; // no answer yet
+    launch(withRight(SlideAction::volume));
+    ASSERT_TRUE(controller->blockedEdges().contains(Edge::right));
+    // The answer arrives while the refused slide's events wait for the main
+    // thread; the touch-down looks again before the refusal is handled.
+    system.canSetVolume = true;
+    play(slideUpRight(), false);
+    EXPECT_EQ(system.notices, std::vector<Notice>{Notice::noVolumeControl});
+    EXPECT_FALSE(controller->blockedEdges().contains(Edge::right));
+}
+
 TEST_F(ControllerTest, ARefusedEdgeIsBlockedSoItsNextSlideOnlyShowsTheNotice) {
     system.trusted = false;
     launch();

@@ -226,6 +226,37 @@ TEST_F(EndToEnd, LaunchLogsTheTrackpadsAndASlideUpTheRightEdgeRaisesTheVolume) {
     EXPECT_EQ(pressesOf("soundDown"), 0);
 }
 
+TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
+    if (!startSoundServer())
+        GTEST_SKIP() << "no sound server to drive here";
+    // A finger that lands on the right edge soon after launch and moves at
+    // once: the sound server's first answer must have reached the abilities.
+    Replay replay;
+    replay.t = 0.8;
+    replay.slideUpRight(0.3, 0.7, 12);
+    const int expected = expectedPresses(replay, 0.5);
+    ASSERT_GT(expected, 0);
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(events);
+        log.clear();
+        launch(replay);
+        const bool done =
+            waitUntil([&] { return pressesOf("soundUp") >= expected || logged("notice "); },
+                      static_cast<int>(replay.t * 1000) + 4000);
+        EXPECT_TRUE(done) << log;
+        EXPECT_EQ(pressesOf("soundUp"), expected) << log;
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(10000));
+        // The volume stays at half for the next run.
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment());
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"),
+                                              QStringLiteral("test"), QStringLiteral("50%")});
+        ASSERT_TRUE(pactl.waitForFinished(10000));
+    }
+}
+
 TEST_F(EndToEnd, DoubleTapInTheTopRightCornerMutes) {
     if (!startSoundServer())
         GTEST_SKIP() << "no sound server to drive here";

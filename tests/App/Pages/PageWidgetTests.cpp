@@ -47,7 +47,7 @@ TEST_F(MainPageTest, ChoosingBrightnessForTheTopEdgeStoresItOnceAndLightsItsChip
     EXPECT_TRUE(page->chip(Edge::top)->assigned());
     EXPECT_EQ(page->popUp(Edge::top)->title(), "Brightness");
     const std::string saved = settingsFile();
-    const auto stored = LumaretSettings::decode(toString(*defaults.data(Preferences::key)));
+    const auto stored = LumaretSettings::decode(defaults.jsonValue(Preferences::key)->text);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->layout.edges.at(Edge::top), SlideAction::brightness);
     const int appliedOnce = applied;
@@ -64,7 +64,7 @@ TEST_F(MainPageTest, TheMasterSwitchPausesAndGreysThePicture) {
     EXPECT_FALSE(prefs.settings().enabled);
     EXPECT_EQ(page->subtitle()->text(), "Paused");
     EXPECT_TRUE(page->picture()->drawing().inputs().paused);
-    const auto stored = LumaretSettings::decode(toString(*defaults.data(Preferences::key)));
+    const auto stored = LumaretSettings::decode(defaults.jsonValue(Preferences::key)->text);
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->enabled);
     // The rows stay usable.
@@ -135,7 +135,7 @@ TEST_F(GeneralPageTest, RestoreAsksFirstAndCancelKeepsTheFile) {
     });
     click(page->restoreButton());
     EXPECT_EQ(prefs.settings(), LumaretSettings());
-    EXPECT_EQ(LumaretSettings::decode(toString(*defaults.data(Preferences::key))),
+    EXPECT_EQ(LumaretSettings::decode(defaults.jsonValue(Preferences::key)->text),
               LumaretSettings());
     EXPECT_FALSE(page->restoreButton()->isEnabled());
 }

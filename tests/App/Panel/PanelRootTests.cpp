@@ -1,3 +1,4 @@
+#include "App/UI/Panel/Pages/PanelHint.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "App/UI/Panel/PanelView/SubPage.h"
@@ -21,10 +22,12 @@ using Role = PanelRoot::Role;
 TEST(PanelRootStack, PagesAndRoles) {
     using S = std::vector<PanelPage>;
     EXPECT_EQ(PanelRoot::stack(PanelPage::main, std::nullopt), S{PanelPage::main});
-    EXPECT_EQ(PanelRoot::stack(PanelPage::feel, PanelPage::main), (S{PanelPage::main, PanelPage::feel}));
+    EXPECT_EQ(PanelRoot::stack(PanelPage::feel, PanelPage::main),
+              (S{PanelPage::main, PanelPage::feel}));
     EXPECT_EQ(PanelRoot::stack(PanelPage::about, PanelPage::feel),
               (S{PanelPage::main, PanelPage::feel, PanelPage::about}));
-    EXPECT_EQ(PanelRoot::stack(PanelPage::main, PanelPage::feel), (S{PanelPage::main, PanelPage::feel}));
+    EXPECT_EQ(PanelRoot::stack(PanelPage::main, PanelPage::feel),
+              (S{PanelPage::main, PanelPage::feel}));
     EXPECT_EQ(PanelRoot::role(PanelPage::feel, PanelPage::feel, PanelPage::main), Role::shown);
     EXPECT_EQ(PanelRoot::role(PanelPage::main, PanelPage::feel, PanelPage::main), Role::leaving);
     EXPECT_EQ(PanelRoot::role(PanelPage::main, PanelPage::feel, std::nullopt), Role::parked);
@@ -63,8 +66,12 @@ TEST(PanelRootStack, SlidePlacements) {
 class PanelRootView : public PanelFixture {
 protected:
     PanelRootView() {
-        nav.clock = [this] { return now(); };
-        nav.reducesMotion = [this] { return reduce; };
+        nav.clock = [this] {
+            return now();
+        };
+        nav.reducesMotion = [this] {
+            return reduce;
+        };
         root.setPageMaker([this](PanelPage page, Preferences&, PanelNav&) {
             auto* view = new QWidget;
             view->setObjectName(QString::fromLatin1(toString(page).data()));
@@ -80,7 +87,9 @@ protected:
     std::map<PanelPage, QPointer<QWidget>> made;
     std::vector<double> reports;
     PanelNav nav;
-    PanelRoot root{prefs, nav, false, [this](double h) { reports.push_back(h); }};
+    PanelRoot root{prefs, nav, false, [this](double h) {
+                       reports.push_back(h);
+                   }};
 };
 
 TEST_F(PanelRootView, BuildsPagesOnlyWhileOpenAndReportsTheShownPagesHeight) {
@@ -106,6 +115,31 @@ TEST_F(PanelRootView, BuildsPagesOnlyWhileOpenAndReportsTheShownPagesHeight) {
     nav.setOpen(true);
     EXPECT_FALSE(made[PanelPage::feel].isNull()) << "the page on show is built afresh";
     EXPECT_NE(made[PanelPage::feel].data(), feel.data());
+}
+
+TEST_F(PanelRootView, AChangeThatCouldNotBeSavedIsSaidUnderThePage) {
+    nav.setOpen(true);
+    const auto notice = [&] {
+        for (auto* label : root.pageBox(PanelPage::main)->findChildren<QWidget*>())
+            if (auto* hint = qobject_cast<PanelHint*>(label))
+                return hint;
+        return static_cast<PanelHint*>(nullptr);
+    };
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_FALSE(notice()->isVisibleTo(&root));
+    EXPECT_EQ(reports.back(), 400 + 12);
+
+    defaults.setFailWrites(true);
+    LumaretSettings changed = prefs.settings();
+    changed.holdPointer = !changed.holdPointer;
+    prefs.setSettings(changed);
+    EXPECT_TRUE(notice()->isVisibleTo(&root));
+    EXPECT_GT(reports.back(), 400 + 12) << "the page grows by the notice";
+
+    defaults.setFailWrites(false);
+    changed.holdPointer = !changed.holdPointer;
+    prefs.setSettings(changed);
+    EXPECT_FALSE(notice()->isVisibleTo(&root));
 }
 
 TEST_F(PanelRootView, ASlidePicturesTheLeavingPageAndParksMain) {

@@ -5,6 +5,7 @@
 #include "Platform/Defaults/MemoryDefaults.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Log/CapturingLogSink.h"
+#include "tests/Support/BlockingGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumaret {
 namespace {
@@ -108,6 +112,19 @@ TEST_F(LoginItemTest, AFailedSwitchIsLoggedAndTheStatusShowsTheTruth) {
     EXPECT_FALSE(item.isOn());
     ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].rfind("login item register failed: ", 0), 0u);
+}
+
+TEST_F(LoginItemTest, WhatIsNotARegularEntryReadsAsOffWithoutBlocking) {
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/autostart")));
+    const std::string path = LoginItem::autostartPath();
+    // A FIFO would hold a blocking read for good; a link to an endless device
+    // would fill the memory.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(runUnblocked(path, [] { return LoginItem::status(); }),
+              LoginItem::Status::notRegistered);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
 }
 
 TEST(LoginItemExec, ProgramPathsAreQuotedForTheDesktopEntry) {

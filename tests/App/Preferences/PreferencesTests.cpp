@@ -20,6 +20,39 @@ protected:
                             }};
 };
 
+TEST_F(PreferencesTest, NamesFromOutsideAreKeptToTheirBound) {
+    // A desktop entry may name an application with 200 kB: sixteen such rules
+    // once filled the defaults file past what it may hold.
+    const std::string huge(204'800, 'n');
+    LumaretSettings settings = preferences.settings();
+    settings.appRules.push_back({huge, "\xC3\xA9" + huge, true, {}});
+    settings.cornerShortcuts[Corner::topLeft] = huge;
+    preferences.setSettings(settings);
+    const LumaretSettings& kept = preferences.settings();
+    ASSERT_EQ(kept.appRules.size(), 1u);
+    EXPECT_EQ(kept.appRules[0].bundleID.size(), LumaretSettings::longestName);
+    EXPECT_EQ(kept.appRules[0].name, "\xC3\xA9" + huge.substr(0, LumaretSettings::longestName - 2));
+    EXPECT_EQ(kept.cornerShortcuts.at(Corner::topLeft).size(), LumaretSettings::longestName);
+    EXPECT_EQ(applied.back(), kept);
+    EXPECT_EQ(LumaretSettings::decode(defaults.jsonValue(Preferences::key)->text), kept);
+}
+
+TEST_F(PreferencesTest, AFailedSaveIsPublishedUntilASaveSucceeds) {
+    std::vector<bool> failures;
+    auto watch = preferences.subscribeSaveFailed([&](const bool& f) { failures.push_back(f); });
+    LumaretSettings settings = preferences.settings();
+    defaults.setFailWrites(true);
+    settings.slideSpeed = 2.0;
+    preferences.setSettings(settings);
+    EXPECT_TRUE(preferences.saveFailed());
+    EXPECT_EQ(applied.back(), settings) << "the running system follows the change";
+    defaults.setFailWrites(false);
+    settings.slideSpeed = 1.0;
+    preferences.setSettings(settings);
+    EXPECT_FALSE(preferences.saveFailed());
+    EXPECT_EQ(failures, (std::vector<bool>{true, false}));
+}
+
 TEST_F(PreferencesTest, CreationLoadsWithoutApplying) {
     EXPECT_EQ(preferences.settings(), LumaretSettings());
     EXPECT_TRUE(applied.empty());
@@ -46,9 +79,9 @@ TEST_F(PreferencesTest, EachChangeIsSavedWholeThenAppliedInOrder) {
     ASSERT_EQ(applied.size(), 2u);
     EXPECT_EQ(applied[0], a);
     EXPECT_EQ(applied[1], b);
-    const auto stored = defaults.data(Preferences::key);
+    const auto stored = defaults.jsonValue(Preferences::key);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(LumaretSettings::decode(toString(*stored)), b);
+    EXPECT_EQ(LumaretSettings::decode(stored->text), b);
 
     // The next launch reads what was stored.
     Preferences next(defaults, true, nullptr);

@@ -1,6 +1,10 @@
 #include "Kit/LumaretSettings.h"
+#include "Platform/Defaults/Base64.h"
+#include "Platform/Defaults/JsonFileDefaults.h"
 #include "Platform/Defaults/MemoryDefaults.h"
 #include "Platform/Log/CapturingLogSink.h"
+
+#include "tests/Platform/Defaults/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +18,12 @@ namespace {
 
 const std::string key = "settings";
 
+// The record as stored: a JSON object, never data.
 std::optional<LumaretSettings> storedRecord(const UserDefaults& defaults) {
-    const std::optional<Bytes> data = defaults.data(key);
-    if (!data)
+    const std::optional<JsonValue> stored = defaults.jsonValue(key);
+    if (!stored)
         return std::nullopt;
-    return LumaretSettings::decode(toString(*data));
+    return LumaretSettings::decode(stored->text);
 }
 
 LumaretSettings withLayout(const ActionLayout& layout) {
@@ -84,24 +89,100 @@ TEST(SettingsStore, AStoredRecordIsReturnedAsStored) {
     EXPECT_EQ(defaults.writeCount(), writes);
 }
 
-TEST(SettingsStore, UnreadableDataStaysUntilTheNextSaveAndIsLogged) {
+TEST(SettingsStore, AnUnusableValueIsKeptAsideAndLoggedBeforeTheFreshRecordIsWritten) {
+    const struct {
+        const char* name;
+        DefaultsValue value;
+    } cases[] = {
+        {"data that does not decode", JsonValue{R"({"$data":"!!!"})"}},
+        {"data that is a number", JsonValue{R"({"$data":5})"}},
+        {"a number", JsonValue{"42"}},
+        {"an array", JsonValue{"[]"}},
+        {"a string", std::string("dark")},
+        {"a Bool", true},
+        {"data that is not JSON", toBytes("{not json")},
+        {"data that is not an object", toBytes("[1]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDefaults defaults;
+        defaults.set(key, c.value);
+        defaults.setBool("onboardingShown", true);
+
+        ScopedLogCapture capture;
+        const LumaretSettings loaded = LumaretSettings::loadAtLaunch(defaults, key, true);
+        EXPECT_EQ(loaded, withLayout(ActionLayout::standardBefore2026_11_10()));
+        EXPECT_EQ(defaults.keptAside(key), c.value);
+        EXPECT_EQ(storedRecord(defaults), loaded);
+        const auto records = capture.sink().records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, LogLevel::error);
+        EXPECT_NE(records[0].message.find("could not be read"), std::string::npos);
+    }
+}
+
+TEST(SettingsStore, AnUnusableValueThatCannotBeKeptAsideStays) {
     MemoryDefaults defaults;
-    defaults.setData(key, toBytes("{not json"));
-    defaults.setBool("onboardingShown", true);
+    defaults.setString(key, "dark");
+    defaults.setFailWrites(true);
+    const int writes = defaults.writeCount();
+    ScopedLogCapture capture;
+    EXPECT_EQ(LumaretSettings::loadAtLaunch(defaults, key, true), LumaretSettings());
+    EXPECT_EQ(defaults.writeCount(), writes);
+    EXPECT_EQ(defaults.string(key), "dark");
+    EXPECT_EQ(capture.messages().size(), 2u);
+}
+
+TEST(SettingsStore, ARecordOfAnEarlierVersionIsReadAndRewrittenAsJsonAtTheNextSave) {
+    MemoryDefaults defaults;
+    LumaretSettings earlier;
+    earlier.slideSpeed = 1.7;
+    earlier.cornerShortcuts[Corner::bottomLeft] = "Night Mode";
+    defaults.setData(key, toBytes(*earlier.encode()));
     const int writes = defaults.writeCount();
 
-    ScopedLogCapture capture;
     const LumaretSettings loaded = LumaretSettings::loadAtLaunch(defaults, key, true);
-    EXPECT_EQ(loaded, withLayout(ActionLayout::standardBefore2026_11_10()));
+    EXPECT_EQ(loaded, earlier);
     EXPECT_EQ(defaults.writeCount(), writes);
-    EXPECT_EQ(defaults.data(key), toBytes("{not json"));
-    const auto records = capture.sink().records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, LogLevel::error);
-    EXPECT_NE(records[0].message.find("could not be read"), std::string::npos);
+    ASSERT_TRUE(loaded.save(defaults, key));
+    EXPECT_FALSE(defaults.data(key));
+    EXPECT_EQ(storedRecord(defaults), earlier);
+}
 
-    EXPECT_TRUE(loaded.save(defaults, key));
-    EXPECT_EQ(storedRecord(defaults), loaded);
+TEST(SettingsStore, AnEarlierInstallKeyInTheFileCountsWhateverItsValue) {
+    for (const char* value : {"2", "[]", "{}", "null", "false", "\"\"", R"({"$data":5})"}) {
+        SCOPED_TRACE(value);
+        TemporaryFolder folder;
+        writeText(folder.path() / "defaults.json",
+                  std::string(R"({"onboardingShown": )") + value + "}");
+        const JsonFileDefaults defaults(folder.path() / "defaults.json");
+        EXPECT_EQ(LumaretSettings::load(defaults, key, true),
+                  withLayout(ActionLayout::standardBefore2026_11_10()));
+    }
+}
+
+TEST(SettingsStore, TheRecordInTheFileIsAReadableObjectAndAnEarlierBase64RecordIsRewritten) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "defaults.json";
+    LumaretSettings earlier;
+    earlier.slideSpeed = 1.7;
+    // Written by an earlier version: the record as base64 data, beside a key
+    // of a later version that must survive.
+    writeText(file, R"({"settings": {"$data": ")" + base64Encode(toBytes(*earlier.encode())) +
+                        R"("}, "later": [1, {"x": 2}]})");
+    JsonFileDefaults defaults(file);
+    LumaretSettings loaded = LumaretSettings::loadAtLaunch(defaults, key, true);
+    EXPECT_EQ(loaded, earlier);
+    loaded.holdPointer = !loaded.holdPointer;
+    ASSERT_TRUE(loaded.save(defaults, key));
+
+    const nlohmann::json stored = nlohmann::json::parse(readText(file));
+    ASSERT_TRUE(stored["settings"].is_object());
+    EXPECT_EQ(stored["settings"]["slideSpeed"], 1.7);
+    EXPECT_EQ(stored["settings"]["holdPointer"], loaded.holdPointer);
+    EXPECT_EQ(stored["later"], nlohmann::json::parse(R"([1, {"x": 2}])"));
+    EXPECT_EQ(LumaretSettings::loadAtLaunch(defaults, key, true), loaded);
+    EXPECT_EQ(LumaretSettings::load(JsonFileDefaults(file), key, true), loaded);
 }
 
 TEST(SettingsStore, LoadingTwiceWritesOnce) {

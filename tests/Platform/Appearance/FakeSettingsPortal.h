@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QMap>
@@ -46,11 +47,20 @@ public:
         emit SettingChanged(group, key, QDBusVariant(value));
     }
 
+    // Answers ReadAll with `answer` as it stands, whatever its D-Bus type: a
+    // peer that owns the portal's name need not speak its interface.
+    void answerWith(QVariant answer) { rawAnswer_ = std::move(answer); }
+
     int readCount = 0;
 
 public slots:
-    SettingsGroups ReadAll(const QStringList& namespaces) {
+    SettingsGroups ReadAll(const QStringList& namespaces, const QDBusMessage& message) {
         ++readCount;
+        if (rawAnswer_.isValid()) {
+            message.setDelayedReply(true);
+            connection_.send(message.createReply(rawAnswer_));
+            return {};
+        }
         SettingsGroups answer;
         for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
             if (namespaces.isEmpty() || namespaces.contains(it.key()))
@@ -63,6 +73,7 @@ signals:
 
 private:
     SettingsGroups groups_;
+    QVariant rawAnswer_;
     QDBusConnection connection_{QString()};
 };
 

@@ -2,9 +2,11 @@
 
 #include "App/UI/Settings/Theme/Palette.h"
 #include "Platform/Appearance/PortalAppearanceSource.h"
+#include "Platform/Log/CapturingLogSink.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDeadlineTimer>
 #include <QPalette>
 #include <QProcess>
@@ -183,6 +185,77 @@ TEST_F(PortalAppearanceSourceTest, APortalThatStartsLaterIsRead) {
     servePortal({{"org.freedesktop.appearance", appearance(1, 0)}});
     ASSERT_TRUE(waitFor([&] { return source->current().dark; }));
     EXPECT_GE(changes, 1);
+}
+
+using StringMap = QMap<QString, QString>;
+using IntegerMap = QMap<QString, int>;
+using NestedStringMap = QMap<QString, StringMap>;
+
+// Answers of another type than the portal's a{sa{sv}}, at each level.
+struct WrongAnswer {
+    const char* name;
+    std::function<QVariant()> make;
+};
+
+const WrongAnswer wrongAnswers[] = {
+    {"a{ss}",
+     [] {
+         return QVariant::fromValue(StringMap{{"org.freedesktop.appearance", "1"}});
+     }},
+    {"a{si}",
+     [] {
+         return QVariant::fromValue(IntegerMap{{"org.freedesktop.appearance", 1}});
+     }},
+    {"a{sv}",
+     [] {
+         return QVariant::fromValue(QVariantMap{{"org.freedesktop.appearance", 1u}});
+     }},
+    {"a{sa{ss}}",
+     [] {
+         return QVariant::fromValue(
+             NestedStringMap{{"org.freedesktop.appearance", {{"color-scheme", "1"}}}});
+     }},
+    {"s",
+     [] {
+         return QVariant(QStringLiteral("dark"));
+     }},
+};
+
+class PortalWrongAnswerTest : public PortalAppearanceSourceTest,
+                              public ::testing::WithParamInterface<WrongAnswer> {};
+
+TEST_P(PortalWrongAnswerTest, IsLoggedOnceAndTreatedAsAbsent) {
+    qDBusRegisterMetaType<StringMap>();
+    qDBusRegisterMetaType<IntegerMap>();
+    qDBusRegisterMetaType<NestedStringMap>();
+    QApplication::setPalette(darkPalette());
+    ScopedLogCapture log;
+    servePortal({});
+    portal->answerWith(GetParam().make());
+    startSource();
+    ASSERT_TRUE(waitFor([&] { return !log.messages().empty(); }));
+    EXPECT_FALSE(source->hasPortal());
+    EXPECT_TRUE(source->current().dark); // the palette's verdict
+    EXPECT_FALSE(source->current().increasedContrast);
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_NE(log.messages().front().find("another type"), std::string::npos)
+        << log.messages().front();
+    QApplication::setPalette(lightPalette());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PortalWrongAnswerTest, ::testing::ValuesIn(wrongAnswers),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(PortalAppearanceSourceTest, AValueOfAnotherTypeCountsAsUnset) {
+    servePortal(
+        {{"org.freedesktop.appearance", {{"color-scheme", QStringLiteral("1")}, {"contrast", 1.0}}},
+         {"org.gnome.desktop.interface", {{"enable-animations", 0u}}}});
+    startSource();
+    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    const Appearance now = source->current();
+    EXPECT_FALSE(now.dark);
+    EXPECT_FALSE(now.increasedContrast);
+    EXPECT_FALSE(now.reduceMotion);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -150,6 +152,14 @@ private:
     bool ownsFolder_ = true;
 };
 
+// Waits (up to 10 s) until `count` reaches `wanted`: the handler runs on the
+// output's thread.
+bool reaches(const std::atomic<int>& count, int wanted) {
+    for (int i = 0; i < 1000 && count.load() < wanted; ++i)
+        std::this_thread::sleep_for(10ms);
+    return count.load() == wanted;
+}
+
 class PulseAudioOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,9 +187,13 @@ TEST_F(PulseAudioOutputTest, ReportsTheDefaultSink) {
 
 TEST_F(PulseAudioOutputTest, FollowsVolumeChanges) {
     ASSERT_TRUE(output->waitFor([](const auto& sink) { return sink.has_value(); }, timeout));
+    std::atomic<int> changes{0};
+    output->setChangeHandler([&] { ++changes; });
     ASSERT_EQ(server->pactl({"set-sink-volume", "test", "50%"}), 0);
     EXPECT_TRUE(output->waitFor(
         [](const auto& sink) { return sink && std::abs(sink->volume - 0.5) < 0.001; }, timeout));
+    // Announced once the snapshot holds it.
+    EXPECT_TRUE(reaches(changes, 1));
     // Above 100 %, as the server allows: reported as it is.
     ASSERT_EQ(server->pactl({"set-sink-volume", "test", "150%"}), 0);
     EXPECT_TRUE(output->waitFor(
@@ -218,19 +232,26 @@ TEST(PulseAudioOutput, ASessionServerStartedLaterIsFoundWithoutASessionBus) {
         ScopedEnvironment server("PULSE_SERVER", nullptr);
         ScopedEnvironment runtimePath("PULSE_RUNTIME_PATH", nullptr);
         PulseAudioOutput output;
+        std::atomic<int> changes{0};
+        output.setChangeHandler([&] { ++changes; });
         EXPECT_EQ(output.defaultSink(), std::nullopt);
 
         PulseServer later(runtime);
         if (!later.started())
             GTEST_SKIP() << "pulseaudio is installed but could not start a private server";
         EXPECT_TRUE(output.waitFor([](const auto& sink) { return sink.has_value(); }, 10s));
+        // The first answer is announced: whoever reads the snapshot looks again.
+        EXPECT_TRUE(reaches(changes, 1)) << changes.load();
 
         // And again after the server went and came back.
         later.stop();
         ASSERT_TRUE(output.waitFor([](const auto& sink) { return !sink.has_value(); }, 10s));
+        EXPECT_TRUE(reaches(changes, 2)) << changes.load();
         PulseServer again(runtime);
         ASSERT_TRUE(again.started());
         EXPECT_TRUE(output.waitFor([](const auto& sink) { return sink.has_value(); }, 10s));
+        EXPECT_TRUE(reaches(changes, 3)) << changes.load();
+        output.setChangeHandler(nullptr);
     }
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);

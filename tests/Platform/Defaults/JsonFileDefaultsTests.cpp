@@ -91,7 +91,7 @@ TEST_F(JsonFileDefaultsTest, RemoveRewritesTheFile) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
 }
 
-TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreNotOfferedButWrittenBackUnchanged) {
+TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreOfferedAsJsonAndWrittenBackUnchanged) {
     const json others = json::parse(R"({"number": 3.25, "null": null, "array": [1, "x"],
                   "object": {"a": {"b": [true]}}, "badData": {"$data": "Zg="},
                   "dataNotString": {"$data": 5}, "dataAndMore": {"$data": "Zg==", "x": 1},
@@ -104,8 +104,12 @@ TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreNotOfferedButWrittenBackUnchan
     stored["removed"] = {1, 2};
     writeFile(stored.dump());
     JsonFileDefaults defaults(file());
-    for (const auto& [key, value] : others.items())
-        EXPECT_FALSE(defaults.object(key)) << key;
+    // Present whatever their kind, as the JSON they are.
+    for (const auto& [key, value] : others.items()) {
+        ASSERT_TRUE(defaults.jsonValue(key)) << key;
+        EXPECT_EQ(json::parse(defaults.jsonValue(key)->text), value) << key;
+        EXPECT_FALSE(defaults.data(key)) << key;
+    }
     EXPECT_EQ(defaults.data("good"), toBytes("f"));
     EXPECT_TRUE(defaults.boolValue("flag"));
     EXPECT_EQ(defaults.string("text"), "t");
@@ -122,6 +126,68 @@ TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreNotOfferedButWrittenBackUnchan
     expected["replaced"] = "now a string";
     EXPECT_EQ(json::parse(readText(file())), expected);
     EXPECT_EQ(JsonFileDefaults(file()).string("replaced"), "now a string");
+}
+
+TEST_F(JsonFileDefaultsTest, AJsonValueIsWrittenAsItselfAndTextThatIsNotJsonIsRefused) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setJson("record", R"({"b": [1, 2.5], "a": "x"})"));
+    EXPECT_EQ(json::parse(readText(file()))["record"], json::parse(R"({"a": "x", "b": [1, 2.5]})"));
+    EXPECT_FALSE(defaults.setJson("broken", "{\"a\": "));
+    EXPECT_FALSE(defaults.object("broken"));
+    EXPECT_EQ(json::parse(JsonFileDefaults(file()).jsonValue("record")->text),
+              json::parse(R"({"a": "x", "b": [1, 2.5]})"));
+}
+
+TEST_F(JsonFileDefaultsTest, ASaveBeyondTheReadableSizeIsRefusedAndTheFileKept) {
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setString("name", "kept"));
+    const std::string before = readText(file());
+    capture.sink().clear();
+    // The whole file would pass the bound that the next start reads.
+    EXPECT_FALSE(defaults.setString("huge", std::string(JsonFileDefaults::largestFile - 20, 'x')));
+    EXPECT_FALSE(defaults.object("huge"));
+    EXPECT_EQ(readText(file()), before);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_NE(capture.messages()[0].find("more than a defaults file may hold"), std::string::npos);
+    // Right at the bound it is written, and read back at the next start.
+    const std::size_t overhead = json{{"huge", ""}, {"name", "kept"}}.dump(2).size() + 1;
+    const std::string fits(JsonFileDefaults::largestFile - overhead, 'x');
+    ASSERT_TRUE(defaults.setString("huge", fits));
+    EXPECT_EQ(fs::file_size(file()), JsonFileDefaults::largestFile);
+    EXPECT_EQ(JsonFileDefaults(file()).string("huge"), fits);
+}
+
+TEST_F(JsonFileDefaultsTest, ALinkedFileIsWrittenThroughToItsTarget) {
+    const fs::path dotfiles = folder.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file().parent_path());
+    writeText(dotfiles / "defaults.json", R"({"flag": true})");
+    fs::create_symlink("../dotfiles/defaults.json", file());
+
+    JsonFileDefaults defaults(file());
+    EXPECT_TRUE(defaults.boolValue("flag"));
+    ASSERT_TRUE(defaults.setString("text", "t"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(json::parse(readText(dotfiles / "defaults.json")),
+              (json{{"flag", true}, {"text", "t"}}));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
+    struct stat info {};
+    ASSERT_EQ(::stat((dotfiles / "defaults.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(JsonFileDefaultsTest, AnUnusableValueIsKeptAsideBesideTheFile) {
+    const std::string text = R"({"settings": {"$data": "!!!"}, "../escape": 1})";
+    writeFile(text);
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.keepAside("settings"));
+    ASSERT_TRUE(defaults.keepAside("settings"));
+    EXPECT_EQ(json::parse(readText(file().string() + ".settings.corrupt")),
+              json::parse(R"({"$data": "!!!"})"));
+    EXPECT_TRUE(fs::exists(file().string() + ".settings.corrupt.1"));
+    // A key that would name another place is not used for a file name.
+    EXPECT_FALSE(defaults.keepAside("../escape"));
+    EXPECT_EQ(readText(file()), text);
 }
 
 TEST_F(JsonFileDefaultsTest, AFileTooLargeOrTooDeepIsUnreadableKeptAsideAndLogged) {

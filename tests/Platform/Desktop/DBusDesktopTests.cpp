@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DBusDesktop.h"
 #include "Platform/Desktop/LinuxDesktopServices.h"
 
+#include "Platform/Log/CapturingLogSink.h"
 #include "tests/Platform/Desktop/PrivateBus.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST_F(DBusDesktopTest, GnomeOverviewOpensAndThenCloses) {
     EXPECT_EQ(services->waitForCalls(1), Calls{"OverviewActive=true"});
     EXPECT_TRUE(desktop->toggleGnomeOverview());
     EXPECT_EQ(services->waitForCalls(2), (Calls{"OverviewActive=true", "OverviewActive=false"}));
+}
+
+TEST_F(DBusDesktopTest, AnOverviewStateOfAnotherTypeIsLoggedOnceAndCountsAsClosed) {
+    const auto services =
+        std::make_unique<FakeDesktopBusServices>(bus->address(), std::set{gnome}, true);
+    ASSERT_TRUE(services->isReady());
+    ScopedLogCapture log;
+    EXPECT_TRUE(desktop->toggleGnomeOverview());
+    EXPECT_TRUE(desktop->toggleGnomeOverview());
+    // The set sends a Bool, which the string property refuses: no call recorded.
+    EXPECT_TRUE(services->calls().empty());
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_NE(log.messages()[0].find("another type"), std::string::npos);
 }
 
 TEST_F(DBusDesktopTest, KWinShortcutsNeedKWinItself) {

@@ -29,6 +29,16 @@ TEST(DesktopEntry, ReadsTheDesktopEntryGroupOnly) {
     EXPECT_EQ(*entry, (DesktopEntry{"Text Editor", "org.example.Editor", "Editor"}));
 }
 
+TEST(DesktopEntry, LongValuesAreCutAtACharacter) {
+    // 255 single bytes, then a two-byte letter that would end past the bound.
+    const std::string name = std::string(255, 'n') + "\xC3\xA9" + std::string(204'800, 'x');
+    const auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=" + name +
+                                           "\nIcon=" + std::string(100'000, 'i') + "\n");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, std::string(255, 'n'));
+    EXPECT_EQ(entry->icon.size(), DesktopEntry::longestIcon);
+}
+
 TEST(DesktopEntry, OnlyVisibleApplicationsCount) {
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Entry]\nType=Link\nName=Site\n"));
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Entry]\nType=Application\nHidden=true\n"));

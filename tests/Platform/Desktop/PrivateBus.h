@@ -55,7 +55,10 @@ private:
 // and records every call that reaches it.
 class FakeDesktopBusServices {
 public:
-    FakeDesktopBusServices(const std::string& address, const std::set<std::string>& names)
+    // `overviewAsText`: the shell answers its overview state as a string, as a
+    // peer that owns the name but not the interface might.
+    FakeDesktopBusServices(const std::string& address, const std::set<std::string>& names,
+                           bool overviewAsText = false)
         : names_(names) {
         if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 ||
             sd_bus_set_bus_client(bus_, 1) < 0 || sd_bus_start(bus_) < 0)
@@ -64,7 +67,7 @@ public:
             if (sd_bus_request_name(bus_, name.c_str(), 0) < 0)
                 return;
         if (sd_bus_add_object_vtable(bus_, nullptr, "/org/gnome/Shell", "org.gnome.Shell",
-                                     shellTable, this) < 0 ||
+                                     overviewAsText ? textShellTable : shellTable, this) < 0 ||
             sd_bus_add_object_vtable(bus_, nullptr, "/component/kwin",
                                      "org.kde.kglobalaccel.Component", shortcutTable, this) < 0 ||
             sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1/session/auto",
@@ -119,6 +122,10 @@ private:
         return sd_bus_message_append(reply, "b",
                                      static_cast<FakeDesktopBusServices*>(self)->overviewActive);
     }
+    static int getOverviewText(sd_bus*, const char*, const char*, const char*,
+                               sd_bus_message* reply, void*, sd_bus_error*) {
+        return sd_bus_message_append(reply, "s", "true");
+    }
     static int setOverview(sd_bus*, const char*, const char*, const char*, sd_bus_message* value,
                            void* self, sd_bus_error*) {
         int active = 0;
@@ -146,6 +153,10 @@ private:
     static constexpr sd_bus_vtable shellTable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_WRITABLE_PROPERTY("OverviewActive", "b", getOverview, setOverview, 0, 0),
+        SD_BUS_VTABLE_END};
+    static constexpr sd_bus_vtable textShellTable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_WRITABLE_PROPERTY("OverviewActive", "s", getOverviewText, setOverview, 0, 0),
         SD_BUS_VTABLE_END};
     static constexpr sd_bus_vtable shortcutTable[] = {
         SD_BUS_VTABLE_START(0), SD_BUS_METHOD("invokeShortcut", "s", "", invokeShortcut, 0),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,21 @@ TEST_F(QuirksFolder, AMalformedFileIsSkippedWholeAndNamed) {
     const QuirksDatabase database = QuirksDatabase::load(share(), overrides());
     EXPECT_EQ(database.errors().size(), 2u);
     EXPECT_EQ(database.sectionCount(), 1u);
+    EXPECT_EQ(database.lookup(synapticsPad()).sizeHintMM, std::pair(100.0, 60.0));
+}
+
+TEST_F(QuirksFolder, AnUnreadableFileIsSkippedAndNamed) {
+    write(share() / "10-good.quirks", "[Good]\nMatchBus=ps2\nAttrSizeHint=100x60\n");
+    // A FIFO (never waited on), a folder, and overrides too large to be one.
+    ASSERT_EQ(::mkfifo((share() / "20-fifo.quirks").c_str(), 0600), 0);
+    std::filesystem::create_directories(share() / "30-folder.quirks");
+    write(overrides(), std::string(5 * 1024 * 1024, '#'));
+    const QuirksDatabase database = QuirksDatabase::load(share(), overrides());
+    ASSERT_EQ(database.errors().size(), 3u);
+    EXPECT_NE(database.errors()[0].find("20-fifo.quirks: cannot be read: not a regular file"),
+              std::string::npos)
+        << database.errors()[0];
+    EXPECT_NE(database.errors()[2].find("larger than any quirks file"), std::string::npos);
     EXPECT_EQ(database.lookup(synapticsPad()).sizeHintMM, std::pair(100.0, 60.0));
 }
 

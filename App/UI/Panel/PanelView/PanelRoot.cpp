@@ -1,5 +1,7 @@
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 
+#include "App/Preferences.h"
+#include "App/UI/Panel/Pages/PanelHint.h"
 #include "App/UI/Panel/PanelView/HeightKey.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/SubPage.h"
@@ -71,6 +73,12 @@ PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
     connect(&nav_, &PanelNav::slideChanged, this, &PanelRoot::sync);
     connect(&nav_, &PanelNav::contentHeightChanged, this, &PanelRoot::updateScrolling);
     connect(&nav_, &PanelNav::maxHeightChanged, this, &PanelRoot::updateScrolling);
+    saveFailedSubscription_ = prefs_.subscribeSaveFailed([this](const bool& failed) {
+        for (auto& [page, entry] : pages_)
+            if (entry.saveFailure)
+                entry.saveFailure->setVisible(failed);
+        measure();
+    });
     sync();
 }
 
@@ -98,10 +106,12 @@ PanelRoot::Placement PanelRoot::slide(Role role, double progress, bool forward, 
     const double d = forward ? 1 : -1;
     const double k = glass ? 1 : parallax;
     switch (role) {
-    case Role::shown: return {(1 - progress) * d * width, 1, 1};
+    case Role::shown:
+        return {(1 - progress) * d * width, 1, 1};
     case Role::leaving:
         return {-progress * d * width * k, glass ? 1 : 1 - progress, glass ? 1 - progress : 1};
-    case Role::parked: return {-width * k, glass ? 1.0 : 0.0, 1};
+    case Role::parked:
+        return {-width * k, glass ? 1.0 : 0.0, 1};
     }
     return {};
 }
@@ -135,9 +145,15 @@ PanelRoot::Entry PanelRoot::make(PanelPage page) {
     if (view == nullptr)
         view = new QWidget;
     layout->addWidget(view);
+    // Under every page, so that whatever change could not be stored says so
+    // where it was made.
+    auto* saveFailure = new PanelHint(std::string("exclamationmark.triangle.fill"),
+                                      QString::fromUtf8(saveFailedText), true);
+    saveFailure->setVisible(prefs_.saveFailed());
+    layout->addWidget(saveFailure);
     layout->addStretch(0);
     box->installEventFilter(this);
-    return {box, view};
+    return {box, view, saveFailure};
 }
 
 void PanelRoot::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/UI/Panel/PanelPage.h"
+#include "Kit/Published.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,9 @@ public:
     static constexpr int pageInset = 12;
     // Without glass the pages behind the incoming one move only this part of the way.
     static constexpr double parallax = 0.35;
+    // Shown under every page while the last change could not be stored.
+    static constexpr const char* saveFailedText =
+        "Your last change could not be saved. It applies until Lumaret quits.";
 
     PanelRoot(Preferences& prefs, PanelNav& nav, bool glass, std::function<void(double)> onHeight,
               QWidget* parent = nullptr);
@@ -83,6 +87,7 @@ private:
     struct Entry {
         QPointer<QWidget> box;
         QPointer<QWidget> view;
+        QPointer<QWidget> saveFailure;
     };
 
     void sync();
@@ -104,6 +109,7 @@ private:
     std::optional<PanelPage> picturePage_;
     std::optional<PanelPage> shownPage_;
     bool measurePending_ = false;
+    Subscription saveFailedSubscription_;
 };
 
 } // namespace lumaret

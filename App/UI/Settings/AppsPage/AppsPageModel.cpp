@@ -1,5 +1,7 @@
 #include "App/UI/Settings/AppsPage/AppsPageModel.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include "App/System/AppInfo.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Desktop/DesktopEntries.h"
@@ -176,9 +178,9 @@ std::optional<std::size_t> AppPickerRules::selectedIndex(const std::vector<AppRu
     return index;
 }
 
-std::vector<RunningApplication>
-AppPickerRules::candidates(std::vector<RunningApplication> running,
-                           const std::vector<AppRule>& rules, std::string_view ownID) {
+std::vector<RunningApplication> AppPickerRules::candidates(std::vector<RunningApplication> running,
+                                                           const std::vector<AppRule>& rules,
+                                                           std::string_view ownID) {
     std::erase_if(running, [&](const RunningApplication& app) {
         return !app.regular || app.bundleID.empty() || app.bundleID == ownID ||
                std::any_of(rules.begin(), rules.end(), [&](const AppRule& rule) {
@@ -193,7 +195,9 @@ AppPickerRules::candidates(std::vector<RunningApplication> running,
 }
 
 std::string AppPickerRules::displayName(const RunningApplication& application) {
-    return application.localizedName.value_or(application.bundleID);
+    // Names come from other programs: shown on one line, in their own order.
+    return boundedUTF8(displayableText(application.localizedName.value_or(application.bundleID)),
+                       LumaretSettings::longestName);
 }
 
 AppRule AppPickerRules::newRule(const std::string& bundleID, const std::string& name) {

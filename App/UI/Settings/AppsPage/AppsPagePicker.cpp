@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
@@ -108,7 +109,9 @@ void AppPicker::fillRunning() {
     }
     for (const RunningApplication& app : offered) {
         const std::string name = AppPickerRules::displayName(app);
-        auto* item = new QAction(ActionMenu::itemTitle(qs(name)), running_);
+        const QString shown =
+            QFontMetrics(running_->font()).elidedText(qs(name), Qt::ElideRight, widestRunningName);
+        auto* item = new QAction(ActionMenu::itemTitle(shown), running_);
         item->setIcon(iconOf(AppInfo::icon(app.bundleID)));
         const MenuTarget::Pointer target =
             MenuTarget::make([add = add_, rule = AppPickerRules::newRule(app.bundleID, name)] {
@@ -139,12 +142,13 @@ void AppPicker::openPanel(Add add) {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
-        const int response = PanelController::shared().runModal([&dialog] { return dialog.exec(); });
+        const int response =
+            PanelController::shared().runModal([&dialog] { return dialog.exec(); });
         if (response != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        const auto rule = AppPickerRules::ruleForDesktopFile(
-            dialog.selectedFiles().front().toStdString(),
-            DesktopEntries::dataFoldersFromEnvironment());
+        const auto rule =
+            AppPickerRules::ruleForDesktopFile(dialog.selectedFiles().front().toStdString(),
+                                               DesktopEntries::dataFoldersFromEnvironment());
         if (rule && add)
             add(*rule);
     });

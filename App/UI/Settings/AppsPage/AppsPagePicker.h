@@ -30,14 +30,16 @@ public:
     using Add = std::function<void(const AppRule&)>;
 
     static constexpr int width = 168;
+    // The widest a running application's name is shown in its menu, in px:
+    // one very long name must not widen the menu across the screen.
+    static constexpr int widestRunningName = 320;
 
     explicit AppPicker(QWidget* parent = nullptr);
     ~AppPicker() override;
 
     // Brings the pop-up up to date with the rules, the shown application and
     // the two hooks; returns true when the menu was rebuilt.
-    bool update(const std::vector<AppRule>& rules, const std::string& selected, Pick pick,
-                Add add);
+    bool update(const std::vector<AppRule>& rules, const std::string& selected, Pick pick, Add add);
 
     PopUpButton* button() const { return button_; }
     QMenu* runningMenu() const { return running_; }
