@@ -52,7 +52,7 @@ QPainterPath MenuBarIcon::roundedPolygon(const std::vector<QPointF>& points, dou
     return path;
 }
 
-void MenuBarIcon::draw(QPainter& painter) {
+void MenuBarIcon::draw(QPainter& painter, const QColor& ink) {
     painter.save();
     // The picture's y grows upwards.
     painter.translate(0, height);
@@ -61,7 +61,7 @@ void MenuBarIcon::draw(QPainter& painter) {
 
     const QPainterPath outline =
         roundedPolygon({{1.0, 2.2}, {19.0, 2.2}, {16.0, 13.8}, {4.0, 13.8}}, outlineRadius);
-    QPen pen(Qt::black, outlineWidth);
+    QPen pen(ink, outlineWidth);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.strokePath(outline, pen);
 
@@ -78,7 +78,7 @@ void MenuBarIcon::draw(QPainter& painter) {
         QTransform transform;
         transform.translate(bar.start.x(), bar.start.y());
         transform.rotateRadians(std::atan2(bar.vector.y(), bar.vector.x()));
-        painter.fillPath(transform.map(capsule), Qt::black);
+        painter.fillPath(transform.map(capsule), ink);
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPainterPath>
@@ -27,7 +28,7 @@ struct MenuBarIcon {
     // (`alpha` scales the ink).
     static QImage render(double scale, double alpha = 1.0);
     // Draws into `painter` in icon points (y up, origin at the bottom left).
-    static void draw(QPainter& painter);
+    static void draw(QPainter& painter, const QColor& ink = Qt::black);
     // A closed path through `points` with each corner rounded; a corner is cut
     // at most halfway along each side.
     static QPainterPath roundedPolygon(const std::vector<QPointF>& points, double radius);

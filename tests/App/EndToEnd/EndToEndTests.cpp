@@ -391,7 +391,11 @@ TEST_F(EndToEnd, AnInstalledTreeMovedElsewhereRunsASlide) {
     for (const char* path :
          {"bin/lumaret", "bin/lumaret-shortcuts", "lib/lumaret/liblumaretkit.so.1",
           "lib/lumaret/liblumaret-multitouch.so", "share/applications/lumaret.desktop",
-          "share/lumaret/help/accessibility.html"})
+          "share/lumaret/help/accessibility.html",
+          "share/metainfo/com.lumaret.Lumaret.metainfo.xml", "share/man/man1/lumaret.1",
+          "share/man/man1/lumaret-shortcuts.1", "share/icons/hicolor/scalable/apps/lumaret.svg",
+          "share/icons/hicolor/scalable/apps/lumaret-symbolic.svg",
+          "share/icons/hicolor/48x48/apps/lumaret.png"})
         EXPECT_TRUE(exists(path)) << path;
     // Private libraries only: no development link, nothing in the public folder.
     EXPECT_FALSE(exists("lib/lumaret/liblumaretkit.so"));
