@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaret"));
-    QApplication::setWindowIcon(AppIconArt::icon());
+    QApplication::setWindowIcon(AppIconArt::windowIcon());
     // A tray utility: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -22,8 +22,12 @@ struct MenuBarIcon {
     static constexpr double height = 16;
     static constexpr const char* accessibilityDescription = "Lumaret";
 
-    // The icon at 1x and 2x; `dimmed` while the master switch is off.
-    static const QIcon& image(bool dimmed = false);
+    // The tray's icon, drawn at the size the tray asks for when it asks: light
+    // ink on a dark tray, dark ink on a light one; `dimmed` while the master
+    // switch is off.
+    static QIcon image(bool dimmed = false, bool darkTray = false);
+    // The glyph's ink on a tray of that darkness.
+    static QColor ink(bool darkTray);
     // One rendering at `scale` device pixels per point, black on transparent
     // (`alpha` scales the ink).
     static QImage render(double scale, double alpha = 1.0);
