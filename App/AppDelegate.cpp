@@ -14,15 +14,18 @@
 #include "App/UI/Panel/MainMenu.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
+#include "App/UI/StatusMenu.h"
 #include "App/Updates.h"
 #include "Kit/Touch/TrackpadActuator.h"
 #include "Kit/Touch/TrackpadMonitor.h"
+#include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Power/WakeEvents.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 
 namespace lumaret {
@@ -32,6 +35,13 @@ namespace {
 // Where the permission to post events lives: a change of the device node's
 // access (a udev rule applied, the user's seat changing) is worth a look.
 constexpr const char* uinputPath = "/dev/uinput";
+
+// The platform plugin's native interface, which announces a change of the X
+// tray's owner (systemTrayWindowChanged). Its class derives from QObject alone,
+// but its header is private to Qt: the base is reached without it.
+QObject* nativeInterface() {
+    return reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+}
 
 } // namespace
 
@@ -52,21 +62,14 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    // 1. The tray icon, where the desktop has a tray.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        statusItem_ = std::make_unique<QSystemTrayIcon>(MenuBarIcon::image());
-        statusItem_->setToolTip(QString::fromLatin1(MenuBarIcon::accessibilityDescription));
-        // Left and right clicks both open the panel; there is no context menu.
-        connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-                        statusItemClicked();
-                });
-        statusItem_->show();
-        PanelController::shared().statusButton = statusItem_.get();
-    } else {
-        Log::app().info("no system tray: running without a tray icon");
-    }
+    // 1. The tray icon. Made even while no tray is there: Qt puts it in the
+    //    tray that appears later (a tray host starting after us at login).
+    const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
+        makeStatusItem();
+    if (!trayNow)
+        Log::app().info("no system tray: the panel opens at launch; the tray icon shows when a "
+                        "tray appears");
 
     // 2. Settings, and the master switch dimming the icon.
     Preferences& preferences = Preferences::shared();
@@ -74,6 +77,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         AppDelegate* delegate = *self;
         if (delegate == nullptr || delegate->lastEnabled_ == settings.enabled)
             return;
+        if (delegate->lastEnabled_)
+            Log::app().info(settings.enabled ? "resumed" : "paused");
         delegate->lastEnabled_ = settings.enabled;
         delegate->setDimmed(!settings.enabled);
     };
@@ -147,10 +152,59 @@ void AppDelegate::applicationDidFinishLaunching() {
         pollAccessibility();
     }
 
-    // 13. Observers for the life of the process.
+    // 13. Without a tray nothing else would show: the panel opens (unless the
+    //     onboarding window already did).
+    if (!trayNow && !(onboarding_ && onboarding_->window() && onboarding_->window()->isVisible()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        showSettings();
+
+    // 14. Observers for the life of the process.
     watchAccessibility();
     TrackpadMonitor::shared().watchDevices([] { restartTrackpads(); });
     wakeWatch_ = WakeEvents::shared().subscribe([] { restartTrackpads(); });
+}
+
+void AppDelegate::makeStatusItem() {
+    statusItem_ = std::make_unique<QSystemTrayIcon>();
+    statusItem_->setToolTip(QString::fromLatin1(MenuBarIcon::accessibilityDescription));
+    // A left click opens the panel; a right click opens the small menu.
+    connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    statusItemClicked();
+            });
+    statusMenu_ = std::make_unique<StatusMenu>(Preferences::shared(), [self = self_] {
+        if (*self)
+            (*self)->showSettings();
+    });
+    statusItem_->setContextMenu(statusMenu_.get());
+    refreshIcon();
+    statusItem_->show();
+    PanelController::shared().statusButton = statusItem_.get();
+
+    // The icon's ink follows the desktop's dark or light appearance.
+    appearanceWatch_ = AppearanceSource::shared()->onChange([self = self_] {
+        if (*self)
+            (*self)->refreshIcon();
+    });
+    // The X tray's selection owner changed: a tray host came (or went).
+    QObject* native = nativeInterface();
+    if (native != nullptr &&
+        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+        connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(trayChanged()));
+}
+
+void AppDelegate::trayChanged() {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        Log::app().info("a system tray appeared: showing the tray icon");
+    else
+        Log::app().info("the system tray went away");
+    refreshIcon();
+}
+
+void AppDelegate::refreshIcon() {
+    if (statusItem_)
+        statusItem_->setIcon(MenuBarIcon::image(dimmed_, AppearanceSource::now().dark));
 }
 
 void AppDelegate::watchAccessibility() {
@@ -245,8 +299,7 @@ void AppDelegate::accessibilityChanged(PermissionTracker::Change change) {
 
 void AppDelegate::setDimmed(bool dimmed) {
     dimmed_ = dimmed;
-    if (statusItem_)
-        statusItem_->setIcon(MenuBarIcon::image(dimmed));
+    refreshIcon();
 }
 
 } // namespace lumaret

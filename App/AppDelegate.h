@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Kit/Gesture/PermissionTracker.h"
 #include "Kit/Log.h"
 #include "Kit/Published.h"
-#include "Kit/Gesture/PermissionTracker.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -18,6 +18,7 @@ class QMenuBar;
 namespace lumaret {
 
 class OnboardingWindowController;
+class StatusMenu;
 
 // Wires the system together at launch, owns the tray icon and its click,
 // keeps watch over the permission to post events, restarts the trackpads after
@@ -55,7 +56,12 @@ public:
     bool iconDimmed() const { return dimmed_; }
     OnboardingWindowController* onboarding() const { return onboarding_.get(); }
 
+private slots:
+    void trayChanged();
+
 private:
+    void makeStatusItem();
+    void refreshIcon();
     void pollAccessibility();
     void pollFired(std::uint64_t generation);
     void accessibilityChanged(PermissionTracker::Change change);
@@ -63,7 +69,9 @@ private:
     void watchAccessibility();
 
     EventTapHooks hooks_;
+    std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
+    Subscription appearanceWatch_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     std::uint64_t accessPoll_ = 0;
     std::uint64_t pollGenerations_ = 0;

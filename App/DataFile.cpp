@@ -8,13 +8,12 @@
 namespace lumaret {
 
 QString installedDataFile(const QString& name) {
+    // The program's own folder: the installed tree may have been moved.
     const QString bin = QCoreApplication::instance() != nullptr
                             ? QCoreApplication::applicationDirPath()
-                            : QStringLiteral(LUMARET_INSTALL_BINDIR);
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QStringList candidates{
-        QDir(bin).filePath(QStringLiteral("../share/lumaret/") + name),
-        QDir(QStringLiteral(LUMARET_INSTALL_BINDIR))
-            .filePath(QStringLiteral("../share/lumaret/") + name),
+        QDir(bin).filePath(QStringLiteral(LUMARET_BIN_TO_DATADIR "/") + name),
         QDir(bin).filePath(QStringLiteral("../../data/") + name),
     };
     for (const QString& path : candidates) {

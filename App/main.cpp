@@ -2,6 +2,7 @@
 #include "Kit/Published.h"
 
 #include "App/AppDelegate.h"
+#include "App/CommandLine.h"
 #include "App/DataFile.h"
 #include "App/MainQueueDriver.h"
 #include "App/SingleInstance.h"
@@ -16,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,21 @@ void quitOnTermination(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: help and the version need no display and must not
+    // reach a running instance.
+    const CommandLine command = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+        std::fputs(command.text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::usageError:
+        std::fputs(command.text.c_str(), stderr);
+        return CommandLine::usageErrorStatus;
+    case CommandLine::Action::run:
+        break;
+    }
+
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("lumaret: no display. Start it inside a desktop session, or without one:\n"
                    "  QT_QPA_PLATFORM=offscreen lumaret\n",
@@ -71,7 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaret"));
-    QApplication::setWindowIcon(AppIconArt::icon());
+    QApplication::setWindowIcon(AppIconArt::windowIcon());
     // A tray utility: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -68,6 +68,16 @@ if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     pids+=("$!")
 fi
+# A tray to hold the icon: without one the program opens its panel at launch,
+# which would be measured along with the slide.
+if command -v trayer >/dev/null; then
+    trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 1 100); do
+        xdotool search --classname trayer >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+fi
 
 # The sound server, so that the volume slide has a volume to step.
 XDG_RUNTIME_DIR="$work/run" pulseaudio --daemonize=yes --exit-idle-time=-1 -n \

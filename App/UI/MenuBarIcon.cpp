@@ -1,5 +1,7 @@
 #include "App/UI/MenuBarIcon.h"
 
+#include "App/UI/MenuBarIconEngine.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QTransform>
@@ -17,8 +19,6 @@ constexpr double barThickness = 2.1;
 constexpr double barEnd = barThickness / 2;
 // The fraction of a corner's cut at which its curve's control points sit.
 constexpr double controlFraction = 0.55;
-// How much ink the dimmed icon keeps.
-constexpr double dimmedAlpha = 0.4;
 
 struct Bar {
     QPointF start;
@@ -52,7 +52,7 @@ QPainterPath MenuBarIcon::roundedPolygon(const std::vector<QPointF>& points, dou
     return path;
 }
 
-void MenuBarIcon::draw(QPainter& painter) {
+void MenuBarIcon::draw(QPainter& painter, const QColor& ink) {
     painter.save();
     // The picture's y grows upwards.
     painter.translate(0, height);
@@ -61,7 +61,7 @@ void MenuBarIcon::draw(QPainter& painter) {
 
     const QPainterPath outline =
         roundedPolygon({{1.0, 2.2}, {19.0, 2.2}, {16.0, 13.8}, {4.0, 13.8}}, outlineRadius);
-    QPen pen(Qt::black, outlineWidth);
+    QPen pen(ink, outlineWidth);
     pen.setJoinStyle(Qt::RoundJoin);
     painter.strokePath(outline, pen);
 
@@ -78,7 +78,7 @@ void MenuBarIcon::draw(QPainter& painter) {
         QTransform transform;
         transform.translate(bar.start.x(), bar.start.y());
         transform.rotateRadians(std::atan2(bar.vector.y(), bar.vector.x()));
-        painter.fillPath(transform.map(capsule), Qt::black);
+        painter.fillPath(transform.map(capsule), ink);
     }
     painter.restore();
 }
@@ -96,18 +96,12 @@ QImage MenuBarIcon::render(double scale, double alpha) {
     return image;
 }
 
-const QIcon& MenuBarIcon::image(bool dimmed) {
-    static const auto make = [](double alpha) {
-        QIcon icon;
-        for (const double scale : {1.0, 2.0})
-            icon.addPixmap(QPixmap::fromImage(render(scale, alpha)));
-        // Trays that tint symbolic icons take the black ink as a mask.
-        icon.setIsMask(true);
-        return icon;
-    };
-    static const QIcon normal = make(1.0);
-    static const QIcon faded = make(dimmedAlpha);
-    return dimmed ? faded : normal;
+QIcon MenuBarIcon::image(bool dimmed, bool darkTray) {
+    return QIcon(new MenuBarIconEngine(darkTray, dimmed));
+}
+
+QColor MenuBarIcon::ink(bool darkTray) {
+    return darkTray ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 } // namespace lumaret

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPainterPath>
@@ -21,13 +22,17 @@ struct MenuBarIcon {
     static constexpr double height = 16;
     static constexpr const char* accessibilityDescription = "Lumaret";
 
-    // The icon at 1x and 2x; `dimmed` while the master switch is off.
-    static const QIcon& image(bool dimmed = false);
+    // The tray's icon, drawn at the size the tray asks for when it asks: light
+    // ink on a dark tray, dark ink on a light one; `dimmed` while the master
+    // switch is off.
+    static QIcon image(bool dimmed = false, bool darkTray = false);
+    // The glyph's ink on a tray of that darkness.
+    static QColor ink(bool darkTray);
     // One rendering at `scale` device pixels per point, black on transparent
     // (`alpha` scales the ink).
     static QImage render(double scale, double alpha = 1.0);
     // Draws into `painter` in icon points (y up, origin at the bottom left).
-    static void draw(QPainter& painter);
+    static void draw(QPainter& painter, const QColor& ink = Qt::black);
     // A closed path through `points` with each corner rounded; a corner is cut
     // at most halfway along each side.
     static QPainterPath roundedPolygon(const std::vector<QPointF>& points, double radius);

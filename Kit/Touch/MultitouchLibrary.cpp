@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #ifndef LUMARET_MULTITOUCH_BUILD_PATH
 #define LUMARET_MULTITOUCH_BUILD_PATH ""
 #endif
-#ifndef LUMARET_MULTITOUCH_INSTALL_PATH
-#define LUMARET_MULTITOUCH_INSTALL_PATH ""
+#ifndef LUMARET_MULTITOUCH_INSTALL_NAME
+#define LUMARET_MULTITOUCH_INSTALL_NAME ""
 #endif
 #ifndef LUMARET_KIT_BUILD_DIR
 #define LUMARET_KIT_BUILD_DIR ""
@@ -51,9 +52,13 @@ void forwardLibraryMessage(std::int32_t level, const char* message) {
 const char* multitouchLibraryPath() {
     static const std::string path = [] {
         const std::filesystem::path buildDirectory = canonicalDirectory(LUMARET_KIT_BUILD_DIR);
-        if (!buildDirectory.empty() && kitDirectory() == buildDirectory)
+        const std::filesystem::path kit = kitDirectory();
+        if (!buildDirectory.empty() && kit == buildDirectory)
             return std::string(LUMARET_MULTITOUCH_BUILD_PATH);
-        return std::string(LUMARET_MULTITOUCH_INSTALL_PATH);
+        // Installed, it sits beside the Kit wherever the tree was moved.
+        if (kit.empty() || std::string_view(LUMARET_MULTITOUCH_INSTALL_NAME).empty())
+            return std::string();
+        return (kit / LUMARET_MULTITOUCH_INSTALL_NAME).string();
     }();
     return path.c_str();
 }

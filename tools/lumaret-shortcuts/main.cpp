@@ -2,6 +2,7 @@
 //
 //   lumaret-shortcuts list        prints the name of every shortcut, one a line
 //   lumaret-shortcuts run NAME    runs the shortcut NAME; its exit status is ours
+//   lumaret-shortcuts --help      prints how to use it
 //
 // A shortcut is an executable file in $XDG_DATA_HOME/lumaret/shortcuts/. NAME
 // is taken literally as a file name in that folder (never an option, a path or
@@ -24,9 +25,29 @@ namespace {
 constexpr int usageError = 2;
 constexpr int refused = 1;
 
+constexpr const char* usageText = "usage: lumaret-shortcuts list\n"
+                                  "       lumaret-shortcuts run NAME\n"
+                                  "       lumaret-shortcuts --help\n";
+
 int usage() {
-    std::fputs("usage: lumaret-shortcuts list\n       lumaret-shortcuts run NAME\n", stderr);
+    std::fputs(usageText, stderr);
     return usageError;
+}
+
+int help() {
+    std::fputs(usageText, stdout);
+    std::fputs("\nLists and runs your shortcuts for Lumaret's shortcut corners: the executable\n"
+               "files in $XDG_DATA_HOME/lumaret/shortcuts/ (~/.local/share/lumaret/shortcuts/).\n"
+               "\n"
+               "  list       print the name of every shortcut, one a line\n"
+               "  run NAME   run the shortcut NAME (a file name in that folder); its exit\n"
+               "             status is this command's\n"
+               "  --help     print this help and exit\n"
+               "\n"
+               "Only regular files of your own that nobody else can write to, in a folder\n"
+               "nobody else can write to, are run. More in lumaret-shortcuts(1).\n",
+               stdout);
+    return std::fflush(stdout) == 0 ? 0 : refused;
 }
 
 int list() {
@@ -86,6 +107,8 @@ int run(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return help();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0)
         return list();
     if (argc == 3 && std::strcmp(argv[1], "run") == 0)

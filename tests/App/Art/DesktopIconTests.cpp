@@ -1,12 +1,16 @@
 #include "App/LoginItem.h"
+#include "App/UI/MenuBarIcon.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace lumaret {
@@ -39,10 +43,56 @@ TEST(DesktopIcon, EntryNamesTheIconAndTheProgram) {
     EXPECT_TRUE(lines.contains("Type=Application"));
     EXPECT_TRUE(lines.contains("Name=Lumaret"));
     EXPECT_TRUE(lines.contains(QByteArray("Icon=") + LoginItem::iconName));
-    bool exec = false;
-    for (const QByteArray& line : lines)
-        exec = exec || (line.startsWith("Exec=") && line.contains("lumaret"));
-    EXPECT_TRUE(exec);
+    // By name, from the PATH: the installed tree may be anywhere.
+    EXPECT_TRUE(lines.contains("Exec=lumaret"));
+}
+
+// Renders a scalable icon file at `size` pixels.
+QImage renderSvg(const QString& path, QSize size) {
+    QSvgRenderer svg(path);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!svg.isValid())
+        return {};
+    QPainter painter(&image);
+    svg.render(&painter);
+    painter.end();
+    return image;
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+TEST(DesktopIcon, TheScalableIconIsTheIconArtAtAnySize) {
+    for (const int size : {48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage file =
+            renderSvg(QStringLiteral(LUMARET_ICON_ROOT "/hicolor/scalable/apps/%1.svg")
+                          .arg(LoginItem::iconName),
+                      QSize(size, size));
+        ASSERT_FALSE(file.isNull());
+        const QImage drawn = AppIconArt::image(size).convertToFormat(file.format());
+        for (const QPoint p : {QPoint(size / 2, size / 2), QPoint(size / 2, size / 6), QPoint(0, 0),
+                               QPoint(size / 4, size / 2), QPoint(size / 2, size * 3 / 4)})
+            EXPECT_LE(distance(file.pixel(p), drawn.pixel(p)), 24) << p.x() << "," << p.y();
+    }
+}
+
+TEST(DesktopIcon, TheSymbolicIconIsTheTrayGlyphInBlack) {
+    const QImage file =
+        renderSvg(QStringLiteral(LUMARET_ICON_ROOT "/hicolor/scalable/apps/%1-symbolic.svg")
+                      .arg(LoginItem::iconName),
+                  QSize(80, 64));
+    ASSERT_FALSE(file.isNull());
+    const QImage drawn = MenuBarIcon::render(4).convertToFormat(file.format());
+    // The bars' middles, the outline's bottom and the empty middle (y down, at 4x).
+    for (const QPoint p :
+         {QPoint(21, 30), QPoint(59, 30), QPoint(40, 46), QPoint(40, 55), QPoint(40, 28)}) {
+        EXPECT_LE(distance(file.pixel(p), drawn.pixel(p)), 24) << p.x() << "," << p.y();
+        EXPECT_EQ(qRed(file.pixel(p)), 0);
+    }
 }
 
 #endif

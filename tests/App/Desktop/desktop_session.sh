@@ -58,8 +58,24 @@ tray_icon() {
     return 1
 }
 
-# Starts the X server, the window manager and the tray host, and points the
-# environment at them and at the private folders.
+# Starts a tray host (trayer) at the top right; `dark` gives it a dark
+# background. Its process id goes to tray_pid.
+start_tray() {
+    local colours=()
+    if [ "${1:-}" = dark ]; then
+        colours=(--tint 0x202020 --transparent true --alpha 0)
+    else
+        colours=(--tint 0xeeeeee --transparent true --alpha 0)
+    fi
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+        --SetPartialStrut true --expand true "${colours[@]}" >/dev/null 2>&1 &
+    tray_pid=$!
+    pids+=($tray_pid)
+    waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+}
+
+# Starts the X server, the window manager and (unless `notray` is given) the
+# tray host, and points the environment at them and at the private folders.
 start_desktop() {
     # The server picks a free display itself and writes its number: tests that
     # start at the same time cannot take the same one.
@@ -78,8 +94,10 @@ start_desktop() {
     waitfor 10 xdotool getdisplaygeometry || fail "Xvfb did not start"
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
-    pids+=($!)
-    waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+    if [ "${1:-}" != notray ]; then
+        trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+            --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
+        pids+=($!)
+        waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+    fi
 }

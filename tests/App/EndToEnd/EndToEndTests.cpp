@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -135,7 +136,8 @@ protected:
         return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
     }
 
-    void launch(const Replay& replay, const QProcessEnvironment& extra = {}) {
+    void launch(const Replay& replay, const QProcessEnvironment& extra = {},
+                const QString& program = QStringLiteral(LUMARET_BINARY)) {
         QFile file(root.filePath(QStringLiteral("replay.jsonl")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (const std::string& line : replay.lines)
@@ -146,7 +148,7 @@ protected:
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(LUMARET_BINARY), {});
+        app.start(program, {});
         ASSERT_TRUE(app.waitForStarted(10000));
     }
 
@@ -397,6 +399,54 @@ TEST(EndToEndDisplay, WithoutADisplayItSaysHowToRunAndFails) {
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 1);
     EXPECT_TRUE(app.readAllStandardError().contains("QT_QPA_PLATFORM=offscreen"));
+}
+
+// The installed tree, moved elsewhere after installing, runs on its own: the
+// program finds its private libraries, its multitouch library and its data
+// relative to itself, and a slide does what the settings say.
+TEST_F(EndToEnd, AnInstalledTreeMovedElsewhereRunsASlide) {
+    const QString prefix = root.filePath(QStringLiteral("install"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(LUMARET_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(LUMARET_BUILD_ROOT),
+                   QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QDir moved(root.filePath(QStringLiteral("moved")));
+    ASSERT_TRUE(QDir().rename(prefix, moved.path()));
+
+    const auto exists = [&](const char* path) {
+        return QFileInfo::exists(moved.filePath(QString::fromLatin1(path)));
+    };
+    for (const char* path :
+         {"bin/lumaret", "bin/lumaret-shortcuts", "lib/lumaret/liblumaretkit.so.1",
+          "lib/lumaret/liblumaret-multitouch.so", "share/applications/lumaret.desktop",
+          "share/lumaret/help/accessibility.html",
+          "share/metainfo/com.lumaret.Lumaret.metainfo.xml", "share/man/man1/lumaret.1",
+          "share/man/man1/lumaret-shortcuts.1", "share/icons/hicolor/scalable/apps/lumaret.svg",
+          "share/icons/hicolor/scalable/apps/lumaret-symbolic.svg",
+          "share/icons/hicolor/48x48/apps/lumaret.png"})
+        EXPECT_TRUE(exists(path)) << path;
+    // Private libraries only: no development link, nothing in the public folder.
+    EXPECT_FALSE(exists("lib/lumaret/liblumaretkit.so"));
+    EXPECT_TRUE(QDir(moved.filePath(QStringLiteral("lib")))
+                    .entryList({QStringLiteral("*.so*")}, QDir::Files)
+                    .isEmpty());
+    QFile entry(moved.filePath(QStringLiteral("share/applications/lumaret.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("\nExec=lumaret\n"));
+
+    LumaretSettings settings;
+    settings.layout.edges[Edge::right] = SlideAction::scroll;
+    writeSettings(settings);
+    Replay replay;
+    replay.slideUpRight();
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LD_LIBRARY_PATH"), QString());
+    launch(replay, extra, moved.filePath(QStringLiteral("bin/lumaret")));
+    ASSERT_TRUE(waitUntil([&] { return effectsOf("scroll") > 0; })) << log;
+    EXPECT_TRUE(logged("launched, 1 trackpad(s)")) << log;
 }
 
 } // namespace

@@ -53,5 +53,32 @@ TEST_F(MenuBarIconTest, BarsCoverTheirMiddlesAndTheDimmedIconHasLessInk) {
     EXPECT_LT(alphaAt(dimmed, 10.0, 4.6), 120);
 }
 
+// The ink at the glyph's bottom bar, drawn at `side` pixels square.
+QColor bottomBar(const QIcon& icon, int side) {
+    const QImage image = icon.pixmap(side, side).toImage();
+    // The bar's middle (10, 4.6 in icon points, y up), with the glyph fitted
+    // to the square's width and centred.
+    const double scale = side / MenuBarIcon::width;
+    const double top = (side - MenuBarIcon::height * scale) / 2;
+    return image.pixelColor(static_cast<int>(10 * scale),
+                            static_cast<int>(top + (MenuBarIcon::height - 4.6) * scale));
+}
+
+TEST_F(MenuBarIconTest, LightInkOnADarkTrayDarkOnALightOneAtTheSizeAskedFor) {
+    // Nothing is drawn ahead of the tray's request.
+    EXPECT_TRUE(MenuBarIcon::image(false, true).availableSizes().isEmpty());
+    for (const int side : {16, 22, 48}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(MenuBarIcon::image(false, true).pixmap(side, side).size(), QSize(side, side));
+        const QColor light = bottomBar(MenuBarIcon::image(false, true), side);
+        const QColor dark = bottomBar(MenuBarIcon::image(false, false), side);
+        EXPECT_GT(light.alpha(), 200);
+        EXPECT_GT(light.lightness(), 230);
+        EXPECT_GT(dark.alpha(), 200);
+        EXPECT_LT(dark.lightness(), 25);
+        EXPECT_LT(bottomBar(MenuBarIcon::image(true, true), side).alpha(), 120);
+    }
+}
+
 } // namespace
 } // namespace lumaret

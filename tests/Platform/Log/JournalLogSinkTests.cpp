@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 namespace lumaret {
 namespace {
@@ -29,6 +32,50 @@ TEST(JournalLogSink, KeepsStderrQuietOtherwise) {
         ::testing::internal::CaptureStderr();
         sink.write(sample);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << (value ? value : "unset");
+    }
+}
+
+// A terminal of our own: the master side reads what the sink wrote to the other.
+struct Terminal {
+    Terminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~Terminal() {
+        if (terminal >= 0)
+            ::close(terminal);
+        if (master >= 0)
+            ::close(master);
+    }
+    std::string read() const {
+        pollfd ready{master, POLLIN, 0};
+        std::string text;
+        char buffer[256];
+        while (::poll(&ready, 1, 100) == 1) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+    int master = -1;
+    int terminal = -1;
+};
+
+TEST(JournalLogSink, CopiesEachLineToATerminalUnlessToldNotTo) {
+    for (const char* value : {static_cast<const char*>(nullptr), "", "1", "0"}) {
+        ScopedEnvironment flag("LUMARET_LOG_STDERR", value);
+        Terminal terminal;
+        ASSERT_GE(terminal.terminal, 0);
+        JournalLogSink sink(terminal.terminal);
+        sink.write(sample);
+        const bool quiet = value != nullptr && std::string(value) == "0";
+        // The terminal turns each line end into a carriage return and a line feed.
+        EXPECT_EQ(terminal.read(),
+                  quiet ? "" : "[com.lumaret.Lumaret:app] error: event tap removed\r\n")
+            << (value ? value : "unset");
     }
 }
 

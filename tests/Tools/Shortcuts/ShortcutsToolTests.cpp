@@ -172,6 +172,14 @@ TEST_F(ShortcutsToolTest, WrongArgumentsAreAUsageError) {
     EXPECT_EQ(runner.status(tool, {"-h"}), 2);
 }
 
+TEST_F(ShortcutsToolTest, HelpGoesToStandardOutput) {
+    const auto result = runner.output(tool, {"--help"}, 10s);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 0);
+    EXPECT_TRUE(result->output.starts_with("usage: lumaret-shortcuts list\n")) << result->output;
+    EXPECT_NE(result->output.find("$XDG_DATA_HOME/lumaret/shortcuts/"), std::string::npos);
+}
+
 // The application's adapter, with the tool installed where it was built.
 TEST_F(ShortcutsToolTest, TheAdapterListsAndRunsThroughTheInstalledTool) {
     if (shortcutsToolPath() != tool)

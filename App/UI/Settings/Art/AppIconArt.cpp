@@ -1,5 +1,7 @@
 #include "App/UI/Settings/Art/AppIconArt.h"
 
+#include "App/UI/Settings/Art/AppIconEngine.h"
+
 #include "App/UI/ArtLayer.h"
 #include "App/UI/ContinuousCorners.h"
 #include "App/UI/Settings/Art/IconPaths.h"
@@ -144,10 +146,11 @@ QImage AppIconArt::image(int pixels) {
 }
 
 QIcon AppIconArt::icon() {
-    QIcon result;
-    for (const int size : desktopSizes)
-        result.addPixmap(QPixmap::fromImage(image(size)));
-    return result;
+    return QIcon(new AppIconEngine);
+}
+
+QIcon AppIconArt::windowIcon() {
+    return QIcon::fromTheme(QStringLiteral("lumaret"), icon());
 }
 
 void AppIconArt::paintEvent(QPaintEvent*) {

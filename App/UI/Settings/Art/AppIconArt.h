@@ -51,8 +51,10 @@ public:
     static void paint(QPainter& g, qreal iconSize, const PadPalette& pal, qreal displayScale);
     // The light icon, `pixels` square, for the desktop's icon files.
     static QImage image(int pixels);
-    // The light icon at every desktop size, for windows.
+    // The light icon at every desktop size, each drawn when first asked for.
     static QIcon icon();
+    // Every window's icon: the installed one from the icon theme, else icon().
+    static QIcon windowIcon();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,39 @@
+#include "App/UI/Settings/Art/AppIconEngine.h"
+
+#include "App/UI/Settings/Art/AppIconArt.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace lumaret {
+
+void AppIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+                          QIcon::State state) {
+    const int side = std::min(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    painter->drawPixmap(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2,
+                        pixmap(QSize(side, side), mode, state));
+}
+
+QPixmap AppIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0)
+        return {};
+    return QPixmap::fromImage(AppIconArt::image(side));
+}
+
+QList<QSize> AppIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
+    QList<QSize> sizes;
+    for (const int size : AppIconArt::desktopSizes)
+        sizes.append(QSize(size, size));
+    return sizes;
+}
+
+QString AppIconEngine::key() const {
+    return QStringLiteral("lumaret-app");
+}
+
+} // namespace lumaret

@@ -1,0 +1,96 @@
+#include <QLocalServer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The program in a private runtime folder, where a running instance would
+// listen; `display` chooses between none and the offscreen platform.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
+    }
+
+    Outcome run(const QStringList& arguments, bool display) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (display)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(LUMARET_BINARY), arguments);
+        Outcome result;
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(CommandLine, HelpAndVersionPrintAndExitWithOrWithoutADisplay) {
+    for (const bool display : {false, true}) {
+        const Outcome help = run({QStringLiteral("--help")}, display);
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_TRUE(help.out.starts_with("Usage: lumaret")) << help.out;
+        for (const char* variable :
+             {"LUMARET_TOUCH_REPLAY", "LUMARET_EVENT_LOG", "LUMARET_LOG_STDERR"})
+            EXPECT_NE(help.out.find(variable), std::string::npos) << variable;
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(run({QStringLiteral("-h")}, display).out, help.out);
+
+        const Outcome version = run({QStringLiteral("--version")}, display);
+        EXPECT_EQ(version.status, 0) << version.err;
+        EXPECT_EQ(version.out, "lumaret " LUMARET_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
+TEST_F(CommandLine, AnUnknownOptionOrArgumentIsAUsageErrorThatNamesIt) {
+    const Outcome option = run({QStringLiteral("--frobnicate")}, true);
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.out, "");
+    EXPECT_NE(option.err.find("unknown option '--frobnicate'"), std::string::npos) << option.err;
+    EXPECT_NE(option.err.find("lumaret --help"), std::string::npos) << option.err;
+
+    const Outcome argument = run({QStringLiteral("settings")}, false);
+    EXPECT_EQ(argument.status, 2);
+    EXPECT_NE(argument.err.find("'settings'"), std::string::npos) << argument.err;
+}
+
+// A running instance listens on the runtime folder's socket: help, the version
+// and a usage error never reach it; a plain launch does, and leaves.
+TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
+    QLocalServer instance;
+    ASSERT_TRUE(instance.listen(runtime.filePath(QStringLiteral("lumaret.socket"))));
+    for (const char* argument : {"--help", "--version", "--nonsense"}) {
+        run({QString::fromLatin1(argument)}, true);
+        EXPECT_FALSE(instance.waitForNewConnection(0)) << argument;
+    }
+    EXPECT_EQ(run({}, true).status, 0);
+    EXPECT_TRUE(instance.waitForNewConnection(0));
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The tray icon on a real desktop (see desktop_session.sh). Lumaret starts
+# before any tray host: the log says there is no tray and the panel opens.
+# A dark tray host that starts later gets the icon, drawn in light ink while
+# the desktop's colour scheme (a settings portal on a private session bus) is
+# dark, and in dark ink once the scheme turns light. A right click opens the
+# small menu, whose Pause item pauses Lumaret; a left click opens the panel.
+# A light tray host that replaces the dark one gets the icon in dark ink.
+#   desktop_tray.sh path/to/lumaret path/to/desktop_probe
+set -uo pipefail
+bin=${1:?usage: desktop_tray.sh path/to/lumaret path/to/desktop_probe}
+probe=${2:?usage: desktop_tray.sh path/to/lumaret path/to/desktop_probe}
+
+source "$(dirname "$0")/desktop_session.sh"
+require_tools Xvfb openbox trayer xdotool dbus-daemon
+start_desktop notray
+
+# A session bus of our own with a settings portal that prefers dark.
+read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+    tr '\n' ' ')
+[ -n "${bus_pid:-}" ] || fail "dbus-daemon did not start"
+pids+=("$bus_pid")
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
+mkfifo "$tmp/scheme"
+"$probe" portal dark <"$tmp/scheme" >"$tmp/portal.log" 2>&1 &
+pids+=($!)
+exec 4>"$tmp/scheme"
+waitfor 10 grep -q serving "$tmp/portal.log" || fail "the portal did not start"
+
+# The icon's darkest and brightest luminance on screen.
+ink() {
+    local x y w h
+    read -r x y w h < <(tray_icon) || return 1
+    "$probe" ink "$x" "$y" "$w" "$h"
+}
+brightest_above() { (($(ink | cut -d' ' -f2) > $1)); }
+brightest_below() { (($(ink | cut -d' ' -f2) < $1)); }
+darkest_below() { (($(ink | cut -d' ' -f1) < $1)); }
+
+# Permission granted through the event log: no onboarding window.
+export LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1
+"$bin" >"$tmp/lumaret.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# 1. No tray at launch: the log says so and the panel opens.
+waitfor 15 grep -q "no system tray" "$tmp/lumaret.log" || fail "the log does not say there is no tray"
+waitfor 10 panel_visible || fail "without a tray the panel did not open at launch"
+xdotool windowactivate --sync "$(panel_window)" key Escape 2>/dev/null
+waitfor 5 panel_hidden || fail "Esc did not close the panel"
+echo "ok: without a tray the log says so and the panel opened"
+
+# 2. A dark tray starting later gets the icon, in light ink.
+start_tray dark
+waitfor 10 tray_icon || fail "the tray that started later holds no icon"
+waitfor 5 grep -q "a system tray appeared" "$tmp/lumaret.log" || fail "the log does not say the tray appeared"
+waitfor 5 brightest_above 180 || fail "the icon on the dark tray is not light: $(ink)"
+echo "ok: the late dark tray shows the icon in light ink ($(ink))"
+
+# 3. The scheme turns light: the icon is drawn again, in dark ink.
+echo light >&4
+waitfor 5 brightest_below 100 || fail "the icon did not turn dark with the light scheme: $(ink)"
+echo "ok: the icon followed the colour scheme ($(ink))"
+
+# 4. A right click opens the menu; its second item pauses.
+read -r tray_x tray_y tray_w tray_h < <(tray_icon)
+icon_x=$((tray_x + tray_w / 2)) icon_y=$((tray_y + tray_h / 2))
+menu_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname lumaret); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$WIDTH" -gt 64 ] && [ "$HEIGHT" -gt 40 ] && [ "$HEIGHT" -lt 200 ] && echo "$id" && return 0
+    done
+    return 1
+}
+xdotool mousemove "$icon_x" "$icon_y" click 3
+waitfor 5 menu_window || fail "a right click opened no menu"
+panel_hidden || fail "a right click opened the panel"
+xdotool key Down Down Return
+waitfor 5 grep -q "paused" "$tmp/lumaret.log" || fail "the menu's Pause item did not pause"
+echo "ok: the right-click menu paused Lumaret"
+
+# 5. A left click still opens the panel.
+xdotool mousemove "$icon_x" "$icon_y" click 1
+waitfor 5 panel_visible || fail "a left click did not open the panel"
+xdotool windowactivate --sync "$(panel_window)" key Escape 2>/dev/null
+waitfor 5 panel_hidden || fail "Esc did not close the panel"
+echo "ok: a left click opened the panel"
+
+# 6. The menu's same item now resumes.
+xdotool mousemove "$icon_x" "$icon_y" click 3
+waitfor 5 menu_window || fail "a right click opened no menu"
+xdotool key Down Down Return
+waitfor 5 grep -q "resumed" "$tmp/lumaret.log" || fail "the menu's Resume item did not resume"
+echo "ok: the right-click menu resumed Lumaret"
+
+# 7. A light tray replaces the dark one: the icon moves to it, dark ink on light.
+kill "$tray_pid"
+waitfor 5 bash -c "! xdotool search --classname trayer" || fail "trayer did not stop"
+start_tray light
+waitfor 10 tray_icon || fail "the new tray holds no icon"
+waitfor 5 darkest_below 100 || fail "the icon on the light tray is not dark: $(ink)"
+echo "ok: the light tray shows the icon in dark ink ($(ink))"
+exit 0
