@@ -10,6 +10,7 @@
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
+#include "Platform/Session/DisplaySession.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -56,7 +57,7 @@ void quitOnTermination(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+    if (currentDisplaySession() == DisplaySession::none && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("lumaret: no display. Start it inside a desktop session, or without one:\n"
                    "  QT_QPA_PLATFORM=offscreen lumaret\n",
                    stderr);
