@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -64,10 +65,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Under Wayland with XWayland our windows go through the X server, where
+    // the heads-up display stays unmanaged and the panel is placed as asked.
+    if (const char* platform =
+            defaultQtPlatform(currentDisplaySession(), std::getenv("QT_QPA_PLATFORM")))
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
+
     // First of all, so that a signal during start-up already ends the process.
     TerminationWatch::install();
 
     QApplication app(argc, argv);
+    Log::app().info("display session %{public}s, Qt platform %{public}s",
+                    std::string(toString(currentDisplaySession())),
+                    QGuiApplication::platformName().toStdString());
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.
