@@ -24,7 +24,7 @@ namespace {
 HUD* makeShared() {
     // Under Wayland a window of ours would be tiled, focused or hidden behind
     // a full-screen one: the box needs a surface the compositor keeps on top.
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return new HUD();
     if (auto overlay = LayerShellOverlay::open()) {
         Log::app().info("heads-up display on a layer-shell overlay");

@@ -208,6 +208,31 @@ TEST_F(WaylandSession, OnTheWaylandPlatformTheDisplayIsALayerShellOverlay) {
     EXPECT_TRUE(logged("heads-up display on a layer-shell overlay")) << log;
 }
 
+TEST_F(WaylandSession, OnTheWaylandPlatformThePanelFloatsInsteadOfBeingTiled) {
+    // Full screen, the client would hide any window but a layer's.
+    ASSERT_TRUE(sway->command(std::string("[app_id=\"") + fullScreenID + "\"] fullscreen disable"));
+    launch(QStringLiteral("wayland"));
+    ASSERT_TRUE(waitUntil([&] { return logged("launched,"); })) << log;
+    // A second launch opens the panel in the first (there is no tray here).
+    QProcess second;
+    second.setProcessEnvironment(app.processEnvironment());
+    second.start(QStringLiteral(LUMARET_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+
+    std::optional<nlohmann::json> panel;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto tree = sway->tree();
+        if (tree)
+            for (const nlohmann::json& node : SwaySession::nodes(*tree))
+                if (node.value("pid", 0) == app.processId())
+                    panel = node;
+        return panel.has_value();
+    })) << log;
+    EXPECT_EQ(panel->value("type", ""), "floating_con") << panel->dump();
+    EXPECT_EQ(panel->at("rect").value("width", 0), 340) << panel->dump();
+    EXPECT_TRUE(panel->value("visible", false)) << panel->dump();
+}
+
 // The mapped override-redirect windows of an X display, as "x y width height".
 std::vector<QRect> unmanagedXWindows(const std::string& display) {
     std::vector<QRect> found;
