@@ -82,8 +82,8 @@ protected:
         Replay replay;
         replay.t = 1.5;
         replay.slideUpRight();
-        replay.t += 3.5;
-        replay.slideUp(0.02, 0.2, 0.8, 60);
+        replay.t += 4;
+        replay.slideUp(0.02, 0.2, 0.8, 200);
         return replay;
     }
 
@@ -176,20 +176,23 @@ protected:
     bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 
     // Both the notice and the level show the box at the top centre while the
-    // full-screen client keeps the focus and the program has no managed window.
-    void checkNoticeAndLevel() {
+    // full-screen client keeps the focus and the program has no managed
+    // window; `whileShown` checks more while each is up.
+    void checkNoticeAndLevel(const std::function<void()>& whileShown = [] {}) {
         std::optional<QRect> shown;
         ASSERT_TRUE(waitUntil([&] { return (shown = box()).has_value(); })) << log;
         EXPECT_TRUE(waitUntil([&] { return logged("notice noVolumeControl"); }, 2000)) << log;
         expectTopCentre(*shown);
         EXPECT_TRUE(fullScreenHasFocus()) << log;
         EXPECT_EQ(managedWindowsOfTheProgram(), 0) << log;
+        whileShown();
 
         ASSERT_TRUE(waitUntil([&] { return !box(); })) << "the notice stayed up\n" << log;
         ASSERT_TRUE(waitUntil([&] { return (shown = box()).has_value(); })) << log;
         expectTopCentre(*shown);
         EXPECT_TRUE(fullScreenHasFocus()) << log;
         EXPECT_EQ(managedWindowsOfTheProgram(), 0) << log;
+        whileShown();
     }
 
     std::unique_ptr<SwaySession> sway;
@@ -264,15 +267,13 @@ std::vector<QRect> unmanagedXWindows(const std::string& display) {
 TEST_F(WaylandSession, WithXWaylandTheProgramPicksXcbAndTheDisplayIsAnUnmanagedXWindow) {
     launch(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return logged("Qt platform xcb"); })) << log;
-    std::vector<QRect> windows;
-    ASSERT_TRUE(waitUntil([&] {
-        windows = unmanagedXWindows(sway->xDisplay());
-        for (const QRect& window : windows)
-            if (window.width() > 100 && window.top() < 40)
-                return true;
-        return false;
-    })) << log;
-    checkNoticeAndLevel();
+    checkNoticeAndLevel([&] {
+        bool found = false;
+        for (const QRect& window : unmanagedXWindows(sway->xDisplay()))
+            found |= window.width() > 100 && window.top() < 40 &&
+                     std::abs(window.center().x() - SwaySession::width / 2) <= 4;
+        EXPECT_TRUE(found) << "no unmanaged X window at the top centre\n" << log;
+    });
 }
 
 } // namespace
