@@ -181,18 +181,18 @@ protected:
     void checkNoticeAndLevel(const std::function<void()>& whileShown = [] {}) {
         std::optional<QRect> shown;
         ASSERT_TRUE(waitUntil([&] { return (shown = box()).has_value(); })) << log;
+        whileShown();
         EXPECT_TRUE(waitUntil([&] { return logged("notice noVolumeControl"); }, 2000)) << log;
         expectTopCentre(*shown);
         EXPECT_TRUE(fullScreenHasFocus()) << log;
         EXPECT_EQ(managedWindowsOfTheProgram(), 0) << log;
-        whileShown();
 
         ASSERT_TRUE(waitUntil([&] { return !box(); })) << "the notice stayed up\n" << log;
         ASSERT_TRUE(waitUntil([&] { return (shown = box()).has_value(); })) << log;
+        whileShown();
         expectTopCentre(*shown);
         EXPECT_TRUE(fullScreenHasFocus()) << log;
         EXPECT_EQ(managedWindowsOfTheProgram(), 0) << log;
-        whileShown();
     }
 
     std::unique_ptr<SwaySession> sway;
@@ -267,12 +267,18 @@ std::vector<QRect> unmanagedXWindows(const std::string& display) {
 TEST_F(WaylandSession, WithXWaylandTheProgramPicksXcbAndTheDisplayIsAnUnmanagedXWindow) {
     launch(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return logged("Qt platform xcb"); })) << log;
-    checkNoticeAndLevel([&] {
-        bool found = false;
+    const auto unmanagedAtTopCentre = [&] {
         for (const QRect& window : unmanagedXWindows(sway->xDisplay()))
-            found |= window.width() > 100 && window.top() < 40 &&
-                     std::abs(window.center().x() - SwaySession::width / 2) <= 4;
-        EXPECT_TRUE(found) << "no unmanaged X window at the top centre\n" << log;
+            if (window.width() > 100 && window.top() < 40 &&
+                std::abs(window.center().x() - SwaySession::width / 2) <= 4)
+                return true;
+        return false;
+    };
+    // Looked for while the box is up (a slow machine may see it late in its life).
+    checkNoticeAndLevel([&] {
+        EXPECT_TRUE(waitUntil(unmanagedAtTopCentre, 3000))
+            << "no unmanaged X window at the top centre\n"
+            << log;
     });
 }
 
