@@ -11,6 +11,7 @@
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
+#include "Platform/Session/DisplaySession.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -74,17 +75,26 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+    if (currentDisplaySession() == DisplaySession::none && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("lumaret: no display. Start it inside a desktop session, or without one:\n"
                    "  QT_QPA_PLATFORM=offscreen lumaret\n",
                    stderr);
         return 1;
     }
 
+    // Under Wayland with XWayland our windows go through the X server, where
+    // the heads-up display stays unmanaged and the panel is placed as asked.
+    if (const char* platform =
+            defaultQtPlatform(currentDisplaySession(), std::getenv("QT_QPA_PLATFORM")))
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
+
     // First of all, so that a signal during start-up already ends the process.
     TerminationWatch::install();
 
     QApplication app(argc, argv);
+    Log::app().info("display session %{public}s, Qt platform %{public}s",
+                    std::string(toString(currentDisplaySession())),
+                    QGuiApplication::platformName().toStdString());
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.

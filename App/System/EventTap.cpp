@@ -40,7 +40,8 @@ bool EventTap::install() {
     }
     uninstall();
 
-    auto port = PointerSystem::sharedPointer()->createTap(
+    const auto pointer = PointerSystem::sharedPointer();
+    auto port = pointer->createTap(
         PointerTapHandlers{.callback =
                                [this](PointerEventType type, std::optional<PointerPoint> where) {
                                    return eventTapCallback(*this, type, where);
@@ -50,7 +51,12 @@ bool EventTap::install() {
                                    return interest();
                                }});
     if (!port) {
-        Log::app().error("event tap not created (Accessibility not granted?)");
+        // A session that allows no tap is a fact to note, not a fault.
+        const TapUnavailable why = pointer->whyNoTap();
+        if (why.fault)
+            Log::app().error("event tap not created: %{public}s", why.reason);
+        else
+            Log::app().info("no event tap: %{public}s", why.reason);
         return false;
     }
     {

@@ -3,22 +3,60 @@
 #include "App/UI/HUDBackdrop.h"
 #include "App/UI/HUDRim.h"
 #include "App/UI/HUDView.h"
+#include "Kit/Log.h"
 #include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Notifications/DBusDesktopNotifier.h"
+#include "Platform/Overlay/LayerShellOverlay.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace lumaret {
 
+namespace {
+
+HUD* makeShared() {
+    // Under Wayland a window of ours would be tiled, focused or hidden behind
+    // a full-screen one: the box needs a surface the compositor keeps on top.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return new HUD();
+    if (auto overlay = LayerShellOverlay::open()) {
+        Log::app().info("heads-up display on a layer-shell overlay");
+        return new HUD(std::move(overlay));
+    }
+    Log::app().info("no layer shell: the heads-up display sends desktop notifications");
+    return new HUD(std::make_unique<DBusDesktopNotifier>());
+}
+
+OverlayImage overlayImage(const QImage& image) {
+    OverlayImage out{image.width(), image.height(), {}};
+    out.pixels.resize(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * image.width(),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    return out;
+}
+
+} // namespace
+
 HUD::HUD() = default;
+
+HUD::HUD(std::unique_ptr<OverlaySurface> overlay) : overlay_(std::move(overlay)) {}
+
+HUD::HUD(std::unique_ptr<DesktopNotifier> notifier) : notifier_(std::move(notifier)) {}
 
 HUD::~HUD() = default;
 
 HUD& HUD::shared() {
     // Kept to the end of the process: its window must not outlive the
     // application object in a static destructor.
-    static HUD* const hud = new HUD();
+    static HUD* const hud = makeShared();
     return *hud;
 }
 
@@ -36,25 +74,62 @@ void HUD::show(const Kind& kind, std::optional<double> level, std::optional<HUDS
     if (!target)
         return;
     model_.update(kind, level);
+    if (notifier_) {
+        notify(duration);
+        return;
+    }
     if (!panel_)
         makePanel();
+    present(layout(*panel_), target->visibleFrame);
+    scheduleHide(duration.value_or(linger_));
+}
 
-    const QSize size = layout(*panel_);
-    const QRect visible = target->visibleFrame;
+void HUD::present(const QSize& size, const QRect& visible) {
     const double centre = visible.x() + visible.width() / 2.0;
     const int x = static_cast<int>(std::round(centre - size.width() * 0.5));
     const int y = visible.y() + topGap;
     panel_->setGeometry(x, y, size.width(), size.height());
-    panel_->update();
-
+    if (overlay_) {
+        // The same picture the window shows, on a surface of our own; the
+        // compositor centres it on the screen it picks.
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const double opacity = isShown_ ? panel_->windowOpacity() : 0;
+        if (!overlay_->show(overlayImage(image), topGap, opacity))
+            return;
+    } else {
+        panel_->update();
+    }
     if (!isShown_) {
         isShown_ = true;
         setOpacity(0);
-        panel_->show();
-        panel_->raise();
+        if (!overlay_) {
+            panel_->show();
+            panel_->raise();
+        }
         fade_.start(0, 1, fadeInSeconds, [this](double opacity) { setOpacity(opacity); });
     }
-    scheduleHide(duration.value_or(linger_));
+}
+
+void HUD::notify(std::optional<double> duration) {
+    // A notification fades and goes by itself; a new one replaces it.
+    notifier_->notify(notification(model_, duration.value_or(linger_)));
+}
+
+DesktopNotification HUD::notification(const HUDModel& model, double seconds) {
+    DesktopNotification notification;
+    notification.summary = model.title.value();
+    notification.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
+    if (const auto level = model.level.value()) {
+        const int percent = static_cast<int>(std::lround(std::clamp(*level, 0.0, 1.0) * 100));
+        notification.value = percent;
+        notification.body = std::to_string(percent) + " %";
+        notification.icon = "display-brightness-symbolic";
+    } else {
+        notification.icon = "dialog-information-symbolic";
+    }
+    return notification;
 }
 
 void HUD::hide() {
@@ -65,7 +140,11 @@ void HUD::hide() {
         panel_->windowOpacity(), 0, fadeOutSeconds, [this](double opacity) { setOpacity(opacity); },
         [this] {
             // A show during the fade keeps the box up.
-            if (!isShown_)
+            if (isShown_)
+                return;
+            if (overlay_)
+                overlay_->hide();
+            else
                 panel_->hide();
         });
 }
@@ -82,6 +161,8 @@ void HUD::scheduleHide(double seconds) {
 
 void HUD::setOpacity(double opacity) {
     panel_->setWindowOpacity(opacity);
+    if (overlay_)
+        overlay_->setOpacity(opacity);
 }
 
 void HUD::makePanel() {

@@ -4,6 +4,7 @@
 #include "App/UI/HUDModel.h"
 #include "App/UI/HUDScreens.h"
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -14,6 +15,9 @@ class QWidget;
 
 namespace lumaret {
 
+class DesktopNotifier;
+class OverlaySurface;
+struct DesktopNotification;
 class HUDBackdrop;
 class HUDRim;
 class HUDView;
@@ -23,6 +27,11 @@ class HUDView;
 // hides itself shortly after. It never takes focus, lets clicks through, and
 // stays above other windows on every workspace. Main thread only; its timers
 // and fades run on the main queue.
+//
+// The box reaches the screen in one of three ways: a window of ours (X11, and
+// Wayland through XWayland, where it is an unmanaged X window); under Wayland
+// alone, the same picture on an overlay surface of our own (layer shell); and
+// where the compositor offers none, a desktop notification.
 class HUD {
 public:
     using Kind = HUDKind;
@@ -33,11 +42,19 @@ public:
     static constexpr int margin = 12;
     static constexpr int topGap = 2;
 
+    // A window of ours.
     HUD();
+    // The box drawn onto an overlay surface, never a window.
+    explicit HUD(std::unique_ptr<OverlaySurface> overlay);
+    // Notices and levels as desktop notifications.
+    explicit HUD(std::unique_ptr<DesktopNotifier> notifier);
     ~HUD();
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
+    // The display for this process's toolkit platform: a window, except on
+    // the Wayland platform (an overlay where the compositor has a layer shell,
+    // else notifications).
     static HUD& shared();
 
     // Shows or refreshes the box: `level` is for brightness only; no screen
@@ -52,7 +69,7 @@ public:
     static std::optional<HUDScreen> screen(std::uint32_t displayID);
 
     const HUDModel& model() const { return model_; }
-    // The window, once a show made it.
+    // The window (under an overlay, only ever drawn), once a show made it.
     QWidget* panel() const { return panel_.get(); }
     bool isShown() const { return isShown_; }
     double linger() const { return linger_; }
@@ -62,6 +79,9 @@ private:
     QSize layout(QWidget& panel);
     void scheduleHide(double seconds);
     void setOpacity(double opacity);
+    void present(const QSize& size, const QRect& visible);
+    void notify(std::optional<double> duration);
+    static DesktopNotification notification(const HUDModel& model, double seconds);
 
     HUDModel model_;
     std::unique_ptr<QWidget> panel_;
@@ -73,6 +93,8 @@ private:
     HUDView* host_ = nullptr;
     HUDRim* rim_ = nullptr;
     HUDFade fade_;
+    std::unique_ptr<OverlaySurface> overlay_;
+    std::unique_ptr<DesktopNotifier> notifier_;
     // Work on the main queue holds this weakly: the display may be gone when it runs.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

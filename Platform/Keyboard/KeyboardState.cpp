@@ -1,9 +1,8 @@
 #include "Platform/Keyboard/KeyboardState.h"
 
 #include "Platform/Keyboard/X11KeyboardState.h"
-#include "Platform/Pointer/PointerSystem.h"
+#include "Platform/Session/DisplaySession.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -23,8 +22,7 @@ std::shared_ptr<KeyboardState>& installedState() {
 std::shared_ptr<KeyboardState> makeDefault() {
     // Under Wayland the X server sees the keyboard only while one of its own
     // windows has the focus: its answer would usually be "nothing held".
-    if (!PointerSystem::isX11Session(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                     std::getenv("XDG_SESSION_TYPE")))
+    if (currentDisplaySession() != DisplaySession::x11)
         return std::make_shared<NoKeyboardState>();
     if (auto x11 = X11KeyboardState::open())
         return x11;

@@ -17,6 +17,7 @@ public:
     std::shared_ptr<PointerTap> createTap(PointerTapHandlers handlers) override {
         return system_->createTap(std::move(handlers));
     }
+    TapUnavailable whyNoTap() const override { return system_->whyNoTap(); }
     bool warp(PointerPoint point) override {
         warps.fetch_add(1);
         return system_->warp(point);

@@ -121,6 +121,10 @@ public:
         lastTap_ = std::make_shared<FakePointerTap>(std::move(handlers));
         return lastTap_;
     }
+    TapUnavailable whyNoTap() const override {
+        std::lock_guard lock(mutex_);
+        return whyNoTap_;
+    }
     bool warp(PointerPoint point) override {
         std::lock_guard lock(mutex_);
         warps_.push_back(point);
@@ -146,9 +150,10 @@ public:
         ++showCalls_;
     }
 
-    void setTapsAllowed(bool allowed) {
+    void setTapsAllowed(bool allowed, TapUnavailable why = {"taps not allowed", true}) {
         std::lock_guard lock(mutex_);
         tapsAllowed_ = allowed;
+        whyNoTap_ = std::move(why);
     }
     // A failed warp is recorded but leaves the pointer where it was.
     void setWarpSucceeds(bool succeeds) {
@@ -196,6 +201,7 @@ public:
 private:
     mutable std::mutex mutex_;
     bool tapsAllowed_ = true;
+    TapUnavailable whyNoTap_;
     bool hideSucceeds_ = true;
     bool warpSucceeds_ = true;
     std::optional<PointerPoint> location_;

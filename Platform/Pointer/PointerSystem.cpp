@@ -1,10 +1,9 @@
 #include "Platform/Pointer/PointerSystem.h"
 
 #include "Platform/Pointer/X11PointerSystem.h"
+#include "Platform/Session/DisplaySession.h"
 
-#include <cstdlib>
 #include <mutex>
-#include <string_view>
 #include <utility>
 
 namespace lumaret {
@@ -18,31 +17,26 @@ std::shared_ptr<PointerSystem>& installedSystem() {
     return system;
 }
 
-bool isSet(const char* value) {
-    return value != nullptr && *value != '\0';
-}
-
 std::shared_ptr<PointerSystem> makeDefault() {
-    if (!PointerSystem::isX11Session(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                     std::getenv("XDG_SESSION_TYPE")))
-        return std::make_shared<NoPointerSystem>();
+    switch (currentDisplaySession()) {
+    case DisplaySession::x11:
+        break;
+    case DisplaySession::waylandWithX:
+    case DisplaySession::wayland:
+        // Its X server only serves older programs: a grab there would hold
+        // nothing of the others' pointer.
+        return std::make_shared<NoPointerSystem>(TapUnavailable{
+            "Wayland gives no program the pointer over other applications' windows", false});
+    case DisplaySession::none:
+        return std::make_shared<NoPointerSystem>(TapUnavailable{"no display", false});
+    }
     if (auto x11 = X11PointerSystem::open())
         return x11;
-    return std::make_shared<NoPointerSystem>();
+    return std::make_shared<NoPointerSystem>(
+        TapUnavailable{"the X server of this session did not answer", true});
 }
 
 } // namespace
-
-bool PointerSystem::isX11Session(const char* display, const char* waylandDisplay,
-                                 const char* sessionType) {
-    // Under Wayland the X server only serves older programs: a grab there
-    // would hold nothing of the others' pointer.
-    if (isSet(waylandDisplay))
-        return false;
-    if (isSet(sessionType) && std::string_view(sessionType) == "wayland")
-        return false;
-    return isSet(display);
-}
 
 std::shared_ptr<PointerSystem> PointerSystem::sharedPointer() {
     std::lock_guard lock(systemMutex);

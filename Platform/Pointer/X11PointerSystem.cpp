@@ -46,6 +46,13 @@ std::shared_ptr<PointerTap> X11PointerSystem::createTap(PointerTapHandlers handl
     return X11PointerTap::open(name, std::move(handlers));
 }
 
+TapUnavailable X11PointerSystem::whyNoTap() const {
+    std::lock_guard lock(mutex_);
+    if (link_->isLost())
+        return {"the connection to the X server was lost", true};
+    return {"the X server refused the tap's connection", true};
+}
+
 bool X11PointerSystem::warp(PointerPoint point) {
     std::lock_guard lock(mutex_);
     if (link_->isLost())

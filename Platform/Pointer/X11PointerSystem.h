@@ -21,6 +21,7 @@ public:
     ~X11PointerSystem() override;
 
     std::shared_ptr<PointerTap> createTap(PointerTapHandlers handlers) override;
+    TapUnavailable whyNoTap() const override;
     bool warp(PointerPoint point) override;
     std::optional<PointerPoint> location() override;
     void allowBackgroundCursor() override;
@@ -30,7 +31,7 @@ public:
 private:
     explicit X11PointerSystem(std::unique_ptr<X11Link> link);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unique_ptr<X11Link> link_;
     // Cursor hiding needs XFixes 4, agreed once on this connection.
     bool fixesReady_ = false;

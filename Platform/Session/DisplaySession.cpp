@@ -31,6 +31,12 @@ DisplaySession currentDisplaySession() {
     return session;
 }
 
+const char* defaultQtPlatform(DisplaySession session, const char* userChoice) {
+    if (isSet(userChoice) || session != DisplaySession::waylandWithX)
+        return nullptr;
+    return "xcb";
+}
+
 std::string_view toString(DisplaySession session) {
     switch (session) {
     case DisplaySession::none: return "none";

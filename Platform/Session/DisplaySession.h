@@ -36,6 +36,12 @@ constexpr bool isWayland(DisplaySession session) {
     return session == DisplaySession::waylandWithX || session == DisplaySession::wayland;
 }
 
+// The Qt platform this process should start on when the user chose none
+// ($QT_QPA_PLATFORM, null when unset): xcb under Wayland with XWayland, where
+// our windows may place themselves and the heads-up display stays an
+// unmanaged window; null to leave Qt's own choice.
+const char* defaultQtPlatform(DisplaySession session, const char* userChoice);
+
 std::string_view toString(DisplaySession session);
 
 } // namespace lumaret

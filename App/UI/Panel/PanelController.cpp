@@ -245,6 +245,10 @@ void PanelController::place() {
 }
 
 void PanelController::setPanelFrame(const QRect& rect) {
+    // A Wayland compositor places windows itself (the top right asked for is
+    // a wish) and tiles resizable ones; one of a fixed size floats.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        panel_->setFixedSize(rect.size());
     panel_->setGeometry(rect);
 }
 

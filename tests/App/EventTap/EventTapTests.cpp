@@ -101,14 +101,31 @@ TEST_F(EventTapTest, TapRunsEnabledOnItsOwnNamedThread) {
     EXPECT_EQ(port->runThreadName(), "com.lumaret.tap");
 }
 
-TEST_F(EventTapTest, NoTapInThisSessionIsLoggedAndNothingIsInstalled) {
-    pointer->setTapsAllowed(false);
-    EXPECT_FALSE(tap->install());
-    EXPECT_FALSE(tap->isInstalled());
-    const auto records = logs.sink().records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].level, LogLevel::error);
-    EXPECT_EQ(records[0].message, "event tap not created (Accessibility not granted?)");
+TEST_F(EventTapTest, NoTapIsLoggedWithItsTrueReasonAndNothingIsInstalled) {
+    struct Case {
+        TapUnavailable why;
+        LogLevel level;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"the X server refused the tap's connection", true},
+         LogLevel::error,
+         "event tap not created: the X server refused the tap's connection"},
+        // Not a permission the user could grant: Wayland never hands it out.
+        {{"Wayland gives no program the pointer over other applications' windows", false},
+         LogLevel::info,
+         "no event tap: Wayland gives no program the pointer over other applications' windows"},
+    };
+    for (const Case& c : cases) {
+        logs.sink().clear();
+        pointer->setTapsAllowed(false, c.why);
+        EXPECT_FALSE(tap->install());
+        EXPECT_FALSE(tap->isInstalled());
+        const auto records = logs.sink().records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, c.level);
+        EXPECT_EQ(records[0].message, c.message);
+    }
 }
 
 TEST_F(EventTapTest, UninstallingNothingLogsNothingAndKeepsTheHold) {

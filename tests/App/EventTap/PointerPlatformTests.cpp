@@ -43,28 +43,5 @@ TEST(X11EventMapping, NamesEachPointerEventAsTheTapCountsIt) {
             << static_cast<int>(c.event) << " button " << c.button << " state " << c.state;
 }
 
-TEST(PointerSystem, TapsThePointerOnlyInAnX11Session) {
-    struct Case {
-        const char* display;
-        const char* wayland;
-        const char* session;
-        bool x11;
-    };
-    const Case cases[] = {
-        {":0", nullptr, "x11", true},
-        {":0", nullptr, nullptr, true},
-        {":0", "", "", true},
-        {":0", "wayland-0", "wayland", false},
-        {":0", "wayland-0", nullptr, false},
-        {":0", nullptr, "wayland", false},
-        {nullptr, nullptr, "x11", false},
-        {"", nullptr, nullptr, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PointerSystem::isX11Session(c.display, c.wayland, c.session), c.x11)
-            << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
-            << (c.session ? c.session : "-");
-}
-
 } // namespace
 } // namespace lumaret

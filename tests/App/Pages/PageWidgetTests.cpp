@@ -1,16 +1,18 @@
 #include "App/UI/Panel/PadPicture.h"
 #include "App/UI/Panel/Pages/AboutPage.h"
 #include "App/UI/Panel/Pages/FeelPage.h"
-#include "App/UI/Panel/Pages/PageRules.h"
-#include "App/UI/Settings/Components/MiniDeck.h"
 #include "App/UI/Panel/Pages/GeneralPage.h"
 #include "App/UI/Panel/Pages/MainPage.h"
+#include "App/UI/Panel/Pages/PageRules.h"
+#include "App/UI/Panel/Pages/PanelRow.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Panel/PanelView/WrappedText.h"
 #include "App/UI/Settings/AreaPage/AreaPage.h"
 #include "App/UI/Settings/AreaPage/AreaPageSlider.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/MiniDeck.h"
 #include "App/UI/Settings/Components/SettingRow.h"
 
 #include "tests/App/Pages/PageFixture.h"
@@ -242,7 +244,7 @@ protected:
             ticks.push_back(id);
             return true;
         };
-        page = std::make_unique<FeelPage>(prefs);
+        page = std::make_unique<FeelPage>(prefs, DisplaySession::x11);
         show(page.get());
     }
     void TearDown() override {
@@ -277,6 +279,22 @@ TEST_F(FeelPageTest, ControlsWriteTheirFieldsAndTheSpeedEndsAreExact) {
     EXPECT_FALSE(page->strengthControl()->isEnabled());
     click(page->holdSwitch());
     EXPECT_FALSE(prefs.settings().holdPointer);
+    EXPECT_TRUE(page->holdRow()->isEnabled());
+}
+
+TEST_F(FeelPageTest, UnderWaylandTheHoldRowIsOffAndSaysWhy) {
+    ASSERT_TRUE(prefs.settings().holdPointer);
+    for (const DisplaySession session : {DisplaySession::wayland, DisplaySession::waylandWithX}) {
+        FeelPage wayland(prefs, session);
+        show(&wayland);
+        EXPECT_FALSE(wayland.holdRow()->isEnabled());
+        EXPECT_FALSE(wayland.holdSwitch()->isOn());
+        EXPECT_EQ(wayland.holdRow()->detailText()->text(),
+                  QString::fromUtf8(FeelPage::waylandHoldReason));
+        click(wayland.holdSwitch());
+        // The choice made for X11 sessions is kept.
+        EXPECT_TRUE(prefs.settings().holdPointer);
+    }
 }
 
 } // namespace

@@ -39,5 +39,27 @@ TEST(DisplaySession, XServerAndWaylandFollowTheKind) {
     EXPECT_TRUE(isWayland(DisplaySession::wayland));
 }
 
+TEST(DisplaySession, XWaylandMakesXcbTheDefaultUnlessTheUserChose) {
+    struct Case {
+        DisplaySession session;
+        const char* userChoice;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {DisplaySession::waylandWithX, nullptr, "xcb"},
+        {DisplaySession::waylandWithX, "", "xcb"},
+        {DisplaySession::waylandWithX, "wayland", nullptr},
+        {DisplaySession::waylandWithX, "offscreen", nullptr},
+        {DisplaySession::wayland, nullptr, nullptr},
+        {DisplaySession::x11, nullptr, nullptr},
+        {DisplaySession::none, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* chosen = defaultQtPlatform(c.session, c.userChoice);
+        EXPECT_STREQ(chosen, c.expected)
+            << toString(c.session) << " with " << (c.userChoice ? c.userChoice : "(unset)");
+    }
+}
+
 } // namespace
 } // namespace lumaret

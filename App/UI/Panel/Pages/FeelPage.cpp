@@ -51,7 +51,8 @@ QString widthTitle(EdgeWidth width) {
 
 } // namespace
 
-FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs_(prefs) {
+FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
+    : QWidget(parent), prefs_(prefs), holdAvailable_(!isWayland(session)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -155,9 +156,17 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
         settings.holdPointer = on;
         prefs_.setSettings(std::move(settings));
     });
-    rowLayout->addWidget(new PanelRow(QStringLiteral("Keep the pointer still"),
-                                      QStringLiteral("The pointer stays put while you slide."),
-                                      true, hold_));
+    holdRow_ =
+        new PanelRow(QStringLiteral("Keep the pointer still"),
+                     holdAvailable_ ? QStringLiteral("The pointer stays put while you slide.")
+                                    : QString::fromUtf8(waylandHoldReason),
+                     true, hold_);
+    if (!holdAvailable_) {
+        holdRow_->setEnabled(false);
+        holdRow_->setGraphicsEffect(new QGraphicsOpacityEffect);
+        static_cast<QGraphicsOpacityEffect*>(holdRow_->graphicsEffect())->setOpacity(0.45);
+    }
+    rowLayout->addWidget(holdRow_);
     layout->addSpacing(4);
     layout->addWidget(section(rows));
     layout->addStretch(1);
@@ -193,7 +202,8 @@ void FeelPage::sync() {
     static_cast<QGraphicsOpacityEffect*>(strengthControl_->graphicsEffect())
         ->setOpacity(settings.haptics ? 1.0 : 0.45);
     const QSignalBlocker holdBlock(hold_);
-    hold_->setOn(settings.holdPointer);
+    // Off where it cannot work; the setting itself is kept for an X11 session.
+    hold_->setOn(settings.holdPointer && holdAvailable_);
 }
 
 } // namespace lumaret

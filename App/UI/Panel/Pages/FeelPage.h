@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/Published.h"
+#include "Platform/Session/DisplaySession.h"
 
 #include <QWidget>
 
@@ -12,19 +13,25 @@ class QSlider;
 namespace lumaret {
 
 class MiniDeck;
+class PanelRow;
 class PanelSwitch;
 class Preferences;
 enum class EdgeWidth;
 
 // How a slide feels: the slide speed, the width of the edge bands with a
 // preview of the pad, the haptic tick and its strength (a new strength plays
-// one tick at once), and whether the pointer is held still. Every control
-// writes its field into a copy of the settings and assigns it back. Main
-// thread only.
+// one tick at once), and whether the pointer is held still (not under
+// Wayland, which gives no program the pointer: the row is off and says so).
+// Every control writes its field into a copy of the settings and assigns it
+// back. Main thread only.
 class FeelPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit FeelPage(Preferences& prefs, QWidget* parent = nullptr);
+    explicit FeelPage(Preferences& prefs, DisplaySession session = currentDisplaySession(),
+                      QWidget* parent = nullptr);
+
+    // Why the pointer cannot be held in this session, shown under the row.
+    static constexpr const char* waylandHoldReason = "Wayland lets no app hold the pointer.";
     ~FeelPage() override;
 
     QSlider* speedSlider() const { return speed_; }
@@ -34,6 +41,7 @@ public:
     QSlider* strengthSlider() const { return strength_; }
     QWidget* strengthControl() const { return strengthControl_; }
     PanelSwitch* holdSwitch() const { return hold_; }
+    PanelRow* holdRow() const { return holdRow_; }
 
 private:
     void sync();
@@ -46,6 +54,8 @@ private:
     QSlider* strength_ = nullptr;
     QWidget* strengthControl_ = nullptr;
     PanelSwitch* hold_ = nullptr;
+    PanelRow* holdRow_ = nullptr;
+    const bool holdAvailable_;
     Subscription settingsSubscription_;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumaret {
+
+// A picture for an overlay: premultiplied ARGB, one 32-bit word a pixel
+// (0xAARRGGBB in the machine's order), rows without padding.
+struct OverlayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+// A surface of our own above every window, for the heads-up display where the
+// toolkit cannot make such a window (Wayland). It sits at the top centre of
+// the screen the compositor picks, never takes the keyboard, lets the pointer
+// through and is never tiled. Main thread only.
+class OverlaySurface {
+public:
+    virtual ~OverlaySurface() = default;
+
+    // Shows `image` (or replaces the one shown) `topGap` pixels below the top
+    // edge, at `opacity` (0...1). False when the compositor is gone.
+    virtual bool show(const OverlayImage& image, int topGap, double opacity) = 0;
+    // Fades what is shown; nothing when nothing is.
+    virtual void setOpacity(double opacity) = 0;
+    virtual void hide() = 0;
+};
+
+} // namespace lumaret

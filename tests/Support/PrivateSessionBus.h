@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <signal.h>
+
+namespace lumaret::testing {
+
+// A private D-Bus session bus of the test's own (dbus-daemon), stopped at
+// the end.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        QProcess process;
+        process.start(daemon, {"--session", "--fork", "--print-address=1", "--print-pid=1"});
+        if (!process.waitForFinished(10'000) || process.exitCode() != 0)
+            return;
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2)
+            return;
+        address_ = lines.at(0).trimmed();
+        pid_ = lines.at(1).trimmed().toInt();
+    }
+    ~PrivateSessionBus() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGTERM);
+    }
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    static bool installed() {
+        return !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+    }
+    bool isRunning() const { return pid_ > 0 && !address_.isEmpty(); }
+    const QString& address() const { return address_; }
+
+private:
+    QString address_;
+    qint64 pid_ = 0;
+};
+
+} // namespace lumaret::testing
