@@ -50,7 +50,7 @@ bool EventTap::install() {
                                    return interest();
                                }});
     if (!port) {
-        Log::app().error("event tap not created (Accessibility not granted?)");
+        Log::app().error("pointer watch not started: it needs an X11 display (the pointer moves during slides, and a corner tap also clicks)");
         return false;
     }
     {
@@ -61,7 +61,7 @@ bool EventTap::install() {
         pthread_setname_np(pthread_self(), threadName);
         runLoop(port);
     });
-    Log::app().info("event tap installed");
+    Log::app().info("pointer watch started");
     return true;
 }
 
@@ -106,7 +106,7 @@ void EventTap::uninstall() {
             thread_.join();
     }
     freeze_.end();
-    Log::app().info("event tap removed");
+    Log::app().info("pointer watch stopped");
 }
 
 bool EventTap::isInstalled() const {

@@ -45,7 +45,7 @@ public:
     void devicesChanged();
 
     static constexpr const char* noActuatorMessage =
-        "no Taptic trackpad to actuate; using NSHapticFeedbackManager until devices change";
+        "no touchpad here can tap back: haptic feedback is off until devices change";
 
 private:
     bool tryDevice(std::uint64_t device, std::int32_t actuation);

@@ -92,7 +92,7 @@ TEST_F(EventTapTest, InstallingTwiceKeepsTheWorkingTap) {
     EXPECT_TRUE(tap->install());
     EXPECT_EQ(pointer->tapsCreated(), 1);
     EXPECT_TRUE(tap->isInstalled());
-    EXPECT_EQ(count("event tap installed"), 1);
+    EXPECT_EQ(count("pointer watch started"), 1);
 }
 
 TEST_F(EventTapTest, TapRunsEnabledOnItsOwnNamedThread) {
@@ -108,7 +108,7 @@ TEST_F(EventTapTest, NoTapInThisSessionIsLoggedAndNothingIsInstalled) {
     const auto records = logs.sink().records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, LogLevel::error);
-    EXPECT_EQ(records[0].message, "event tap not created (Accessibility not granted?)");
+    EXPECT_EQ(records[0].message, "pointer watch not started: it needs an X11 display (the pointer moves during slides, and a corner tap also clicks)");
 }
 
 TEST_F(EventTapTest, UninstallingNothingLogsNothingAndKeepsTheHold) {
@@ -131,7 +131,7 @@ TEST_F(EventTapTest, UninstallClosesTheGateFreesThePointerAndEndsTheThread) {
     EXPECT_TRUE(port->hasFinished());
     EXPECT_EQ(freeze.anchor(), std::nullopt);
     EXPECT_FALSE(tap->shouldDrop(Type::leftMouseDown));
-    EXPECT_EQ(count("event tap removed"), 1);
+    EXPECT_EQ(count("pointer watch stopped"), 1);
 }
 
 TEST_F(EventTapTest, TapSwitchedOffBehindItsBackIsSwitchedOnAgain) {
@@ -151,7 +151,7 @@ TEST_F(EventTapTest, StalePortIsReplacedAtTheNextInstall) {
     EXPECT_NE(first, second);
     EXPECT_EQ(pointer->tapsCreated(), 2);
     EXPECT_TRUE(first->hasFinished());
-    EXPECT_EQ(count("event tap removed"), 1);
+    EXPECT_EQ(count("pointer watch stopped"), 1);
 }
 
 // The tap only listens while it has something to drop, so the desktop keeps

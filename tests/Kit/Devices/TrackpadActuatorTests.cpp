@@ -153,7 +153,7 @@ TEST_F(TrackpadActuatorTest, WithoutACapablePadTheFallbackIsLoggedOncePerLookup)
     }
     EXPECT_STREQ(
         TrackpadActuator::noActuatorMessage,
-        "no Taptic trackpad to actuate; using NSHapticFeedbackManager until devices change");
+        "no touchpad here can tap back: haptic feedback is off until devices change");
 }
 
 TEST_F(TrackpadActuatorTest, WithoutTheEntryPointsNothingIsTried) {

@@ -76,8 +76,8 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
                                              QStringLiteral("How much one slide changes the level."),
                                              true, speedControl)));
 
-    layout->addWidget(new PanelHint(std::string("option"),
-                                    QStringLiteral("Hold Option while sliding for small steps."),
+    layout->addWidget(new PanelHint(std::string("keyboard"),
+                                    QStringLiteral("Hold Alt while sliding for small steps."),
                                     false));
 
     // Edge width: a segmented picker over the preview card.

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/Pages/MainPage.h"
 
 #include "App/Accessibility.h"
+#include "App/InputAccess.h"
 #include "App/Preferences.h"
 #include "App/System/Shortcuts.h"
 #include "App/UI/Panel/PadPicture.h"
@@ -85,6 +86,7 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     // changes the corner menus only then.
     shortcutsLoadedSubscription_ =
         Shortcuts::shared().subscribeLoaded([this](const bool&) { sync(); });
+    accessSubscription_ = InputAccess::shared().subscribe([this] { sync(); });
     connect(&nav_, &PanelNav::hoverChanged, this, &MainPage::sync);
     startTrustPoll(this, [this] { pollTrust(); });
     sync();
@@ -232,7 +234,8 @@ void MainPage::sync() {
     switch_->blockSignals(true);
     switch_->setOn(settings.enabled);
     switch_->blockSignals(false);
-    subtitle_->setText(qs(MainPageRules::subtitle(settings.enabled)));
+    subtitle_->setText(
+        qs(MainPageRules::subtitle(settings.enabled, InputAccess::shared().touchpads())));
     strip_->setVisible(!accessibilityAllowed_);
     picture_->setHover(hover);
 

@@ -163,7 +163,7 @@ void AppsPage::rebuildHint() {
                                 false)
                 : new PanelHint(std::string("exclamationmark.triangle.fill"),
                                 QStringLiteral("These slides press keys, so they need "
-                                               "Accessibility (General)."),
+                                               "input access (General)."),
                                 true);
     hintSlot_->layout()->addWidget(hint_);
 }

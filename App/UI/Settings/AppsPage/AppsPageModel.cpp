@@ -106,7 +106,7 @@ std::string AppsPageRules::popUpToken(const AppRule& rule, SlideAction usual) {
 }
 
 std::string AppsPageRules::appDetail(bool installed) {
-    return installed ? "Its edges change while it is in front." : "Not installed on this Mac.";
+    return installed ? "Its edges change while it is in front." : "Not installed on this computer.";
 }
 
 std::string AppsPageRules::switchDetail(const AppRule& rule) {
