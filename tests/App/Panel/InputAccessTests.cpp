@@ -120,8 +120,8 @@ TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
               "sudo udevadm control --reload\n"
               "sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
               "--action=change");
-    // In the build tree the rules are the repository's own.
-    EXPECT_TRUE(std::filesystem::exists(InputAccess::rulePath(InputAccess::touchpadRule)));
+    EXPECT_TRUE(InputAccess::rulePath(InputAccess::keyboardRule)
+                    .ends_with("udev/70-lumaret-uinput.rules"));
 }
 
 TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsRead) {

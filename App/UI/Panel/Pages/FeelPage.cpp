@@ -1,5 +1,8 @@
 #include "App/UI/Panel/Pages/FeelPage.h"
 
+#include "Kit/Touch/TrackpadActuator.h"
+#include "Kit/Touch/TrackpadMonitor.h"
+
 #include "App/Preferences.h"
 #include "App/UI/Panel/Pages/PageParts.h"
 #include "App/UI/Panel/Pages/PageRules.h"
@@ -127,9 +130,11 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
         settings.haptics = on;
         prefs_.setSettings(std::move(settings));
     });
-    rowLayout->addWidget(new PanelRow(QStringLiteral("Haptic feedback"),
-                                      QStringLiteral("A tick in the trackpad as the level changes."),
-                                      false, haptics_));
+    canTap_ = hapticsAvailable() && hapticsAvailable()();
+    hapticsRow_ = new PanelRow(QStringLiteral("Haptic feedback"),
+                               QStringLiteral("A tick in the trackpad as the level changes."), false,
+                               haptics_);
+    rowLayout->addWidget(hapticsRow_);
     strengthControl_ = new QWidget;
     auto* strengthRow = new QHBoxLayout(strengthControl_);
     strengthRow->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +152,15 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
     strengthRow->addWidget(endLabel(QStringLiteral("Strong")));
     strengthRow->addStretch(1);
     strengthControl_->setGraphicsEffect(new QGraphicsOpacityEffect);
-    rowLayout->addWidget(new StackedRow(QStringLiteral("Strength"), std::nullopt, false,
-                                        strengthControl_));
+    strengthRow_ = new StackedRow(QStringLiteral("Strength"), std::nullopt, false, strengthControl_);
+    rowLayout->addWidget(strengthRow_);
+    // Without a pad that can tap back the rows stay, greyed, with the reason;
+    // their stored values are kept.
+    hapticsHint_ = new PanelHint(std::string("info.circle"),
+                                 QStringLiteral("No touchpad here can tap back, so there is no "
+                                                "haptic feedback."),
+                                 false);
+    hapticsHint_->setVisible(!canTap_);
     hold_ = new PanelSwitch(QStringLiteral("Keep the pointer still"));
     connect(hold_, &QAbstractButton::toggled, this, [this](bool on) {
         LumaretSettings settings = prefs_.settings();
@@ -160,6 +172,7 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
                                       true, hold_));
     layout->addSpacing(4);
     layout->addWidget(section(rows));
+    layout->addWidget(hapticsHint_);
     layout->addStretch(1);
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
@@ -167,6 +180,16 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
 }
 
 FeelPage::~FeelPage() = default;
+
+std::function<bool()>& FeelPage::hapticsAvailable() {
+    static std::function<bool()> available = [] {
+        std::vector<std::uint64_t> open;
+        for (const TrackpadInfo& pad : TrackpadMonitor::shared().trackpads())
+            open.push_back(pad.id);
+        return TrackpadActuator::shared().canActuateAny(open);
+    };
+    return available;
+}
 
 void FeelPage::sync() {
     const LumaretSettings& settings = prefs_.settings();
@@ -189,9 +212,11 @@ void FeelPage::sync() {
     const std::string_view strengthTitle = title(settings.hapticStrength);
     strength_->setAccessibleDescription(
         QString::fromUtf8(strengthTitle.data(), qsizetype(strengthTitle.size())));
-    strengthControl_->setEnabled(settings.haptics);
+    strengthControl_->setEnabled(settings.haptics && canTap_);
     static_cast<QGraphicsOpacityEffect*>(strengthControl_->graphicsEffect())
-        ->setOpacity(settings.haptics ? 1.0 : 0.45);
+        ->setOpacity(settings.haptics && canTap_ ? 1.0 : 0.45);
+    hapticsRow_->setEnabled(canTap_);
+    strengthRow_->setEnabled(canTap_);
     const QSignalBlocker holdBlock(hold_);
     hold_->setOn(settings.holdPointer);
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QAbstractButton;
@@ -34,6 +35,10 @@ public:
     QSlider* strengthSlider() const { return strength_; }
     QWidget* strengthControl() const { return strengthControl_; }
     PanelSwitch* holdSwitch() const { return hold_; }
+    // The line that says no open pad can tap back; hidden when one can.
+    QWidget* hapticsHint() const { return hapticsHint_; }
+    // Whether an open pad can tap back, asked when the page is made (tests replace it).
+    static std::function<bool()>& hapticsAvailable();
 
 private:
     void sync();
@@ -47,6 +52,10 @@ private:
     QWidget* strengthControl_ = nullptr;
     PanelSwitch* hold_ = nullptr;
     Subscription settingsSubscription_;
+    QWidget* hapticsHint_ = nullptr;
+    QWidget* hapticsRow_ = nullptr;
+    QWidget* strengthRow_ = nullptr;
+    bool canTap_ = true;
 };
 
 } // namespace lumaret
