@@ -22,7 +22,7 @@ extern char** environ;
 namespace {
 
 constexpr int usageError = 2;
-constexpr int refused = 1;
+constexpr int refused = lumaret::shortcutsToolStatus::refused;
 
 int usage() {
     std::fputs("usage: lumaret-shortcuts list\n       lumaret-shortcuts run NAME\n", stderr);
@@ -80,7 +80,8 @@ int run(const std::string& name) {
         ::execveat(file, "", argv, environ, AT_EMPTY_PATH);
     }
     std::fprintf(stderr, "lumaret-shortcuts: cannot run the shortcut: %s\n", std::strerror(errno));
-    return errno == ENOENT ? 127 : 126;
+    return errno == ENOENT ? lumaret::shortcutsToolStatus::interpreterMissing
+                           : lumaret::shortcutsToolStatus::notStarted;
 }
 
 } // namespace
