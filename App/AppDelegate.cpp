@@ -12,9 +12,9 @@
 #include "App/UI/MenuBarIcon.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/MainMenu.h"
+#include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
-#include "App/UI/Panel/Pages/PageRules.h"
 #include "App/Updates.h"
 #include "Kit/Touch/TrackpadActuator.h"
 #include "Kit/Touch/TrackpadMonitor.h"
@@ -146,7 +146,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 // Nothing is polled: the device folder's watch says when a rule was applied.
 void AppDelegate::watchAccessibility() {
     InputAccess& access = InputAccess::shared();
-    access.reopenTouchpads = [] { restartTrackpads(); };
+    access.reopenTouchpads = [] {
+        restartTrackpads();
+    };
     accessWatch_ = access.subscribe([self = self_] {
         if (*self == nullptr)
             return;

@@ -15,9 +15,9 @@ namespace {
 
 // A path as one shell word: single-quoted unless it is plain.
 std::string shellWord(const std::string& path) {
-    const bool plain = !path.empty() && path.find_first_not_of(
-                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                            "0123456789/._-+") == std::string::npos;
+    const bool plain = !path.empty() &&
+                       path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789/._-+") == std::string::npos;
     if (plain)
         return path;
     std::string quoted = "'";
@@ -49,8 +49,7 @@ InputAccess& InputAccess::shared() {
 }
 
 InputAccess::InputAccess()
-    : keyboardWritable([] { return Accessibility::isTrusted(); }),
-      recreateKeyboard([] {
+    : keyboardWritable([] { return Accessibility::isTrusted(); }), recreateKeyboard([] {
           // The poster of a process without the permission drops everything:
           // make the real one now that the node opens.
           EventPoster::install(nullptr);

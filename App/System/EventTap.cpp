@@ -50,7 +50,8 @@ bool EventTap::install() {
                                    return interest();
                                }});
     if (!port) {
-        Log::app().error("pointer watch not started: it needs an X11 display (the pointer moves during slides, and a corner tap also clicks)");
+        Log::app().error("pointer watch not started: it needs an X11 display (the pointer moves "
+                         "during slides, and a corner tap also clicks)");
         return false;
     }
     {

@@ -5,8 +5,8 @@
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Theme/Palette.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
@@ -90,9 +90,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     layout->addWidget(subtitle_);
     addSpace(layout, 20);
 
-    layout->addWidget(
-        text("With input access, Lumaret can:", TextStyles::body, PanelInk::Level::primary,
-             QFont::Medium));
+    layout->addWidget(text("With input access, Lumaret can:", TextStyles::body,
+                           PanelInk::Level::primary, QFont::Medium));
     const std::pair<const char*, const char*> reasons[] = {
         {"hand.tap", "Read the touchpad, to see slides along its edges and taps in its corners."},
         {"speaker.wave.2.fill", "Press the volume, mute, brightness and keyboard light keys, so "
@@ -131,8 +130,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     commands_->setLineWrapMode(QPlainTextEdit::NoWrap);
     commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     commands_->setAccessibleName(QStringLiteral("Install commands"));
-    commands_->setFixedHeight(
-        QFontMetrics(commands_->font()).lineSpacing() * 4 + 2 * commands_->frameWidth() + 24);
+    commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * 4 +
+                              2 * commands_->frameWidth() + 24);
     rules->addWidget(commands_);
     auto* copyRow = new QHBoxLayout;
     copy_ = new QPushButton(QStringLiteral("Copy commands"));
@@ -190,9 +189,10 @@ void OnboardingView::openHelp() {
     } else {
         const std::string path = Accessibility::helpPath();
         helpFailed_->setText(
-            path.empty() ? QStringLiteral("The help page is not installed; the README says the same.")
-                         : QStringLiteral("Nothing could open the help page. It is at ") +
-                               QString::fromStdString(path));
+            path.empty()
+                ? QStringLiteral("The help page is not installed; the README says the same.")
+                : QStringLiteral("Nothing could open the help page. It is at ") +
+                      QString::fromStdString(path));
         helpFailed_->show();
     }
     emit contentChanged();

@@ -40,7 +40,9 @@ public:
     // The line that says the help page could not be opened (hidden until then).
     WrappedText* helpFailed() const { return helpFailed_; }
     // Opens the help page through the desktop; true when something took it.
-    std::function<bool()> openHelpPage = [] { return Accessibility::openSettings(); };
+    std::function<bool()> openHelpPage = [] {
+        return Accessibility::openSettings();
+    };
     // The height the content needs at its width.
     int fittingHeight() const;
 

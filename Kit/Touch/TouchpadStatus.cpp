@@ -4,17 +4,22 @@ namespace lumaret {
 
 std::string_view TouchpadStatus::headline() const {
     switch (state) {
-    case State::reading: return {};
-    case State::noTouchpad: return "No touchpad found";
-    case State::unreadable: return "Touchpad not readable: install the rule";
-    case State::noLibrary: return "Touchpad library missing";
+    case State::reading:
+        return {};
+    case State::noTouchpad:
+        return "No touchpad found";
+    case State::unreadable:
+        return "Touchpad not readable: install the rule";
+    case State::noLibrary:
+        return "Touchpad library missing";
     }
     return {};
 }
 
 std::string TouchpadStatus::logLine() const {
     switch (state) {
-    case State::reading: return {};
+    case State::reading:
+        return {};
     case State::noTouchpad:
         return "no touchpad found; one plugged in later is picked up";
     case State::unreadable:

@@ -42,7 +42,8 @@ bool EventPoster::canPostEvents() {
     // the permission arriving there.
     if (EventLog::shared() != nullptr && !deviceRootReplaced())
         return true;
-    const int fd = ::open(UinputEventPoster::devicePath().c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(UinputEventPoster::devicePath().c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -54,8 +54,7 @@ InotifyPermissionWatch::~InotifyPermissionWatch() {
 void InotifyPermissionWatch::watchInputFolder() {
     if (inputWatch_ >= 0)
         return;
-    inputWatch_ =
-        ::inotify_add_watch(fd_, (folder_ + "/input").c_str(), nodeEvents | IN_ONLYDIR);
+    inputWatch_ = ::inotify_add_watch(fd_, (folder_ + "/input").c_str(), nodeEvents | IN_ONLYDIR);
 }
 
 void InotifyPermissionWatch::drain() {

@@ -1,12 +1,12 @@
 // The C entry points of liblumaret-multitouch.so. Touchpads come from evdev,
 // or, when LUMARET_TOUCH_REPLAY names a recording, from that recording.
 
+#include "Platform/Input/DeviceRoot.h"
 #include "Platform/Multitouch/Device.h"
 #include "Platform/Multitouch/EvdevTouchpads.h"
 #include "Platform/Multitouch/LibraryLog.h"
 #include "Platform/Multitouch/Multitouch.h"
 #include "Platform/Multitouch/ReplaySource.h"
-#include "Platform/Input/DeviceRoot.h"
 
 #include <fcntl.h>
 #include <libudev.h>
@@ -339,8 +339,7 @@ LUMARET_EXPORT int32_t MTNotificationPortDrain(MTNotificationPortRef port) {
         const std::string action =
             udev_device_get_action(device) ? udev_device_get_action(device) : "";
         // A change is a rule applied: the node may have become readable.
-        if ((action == "add" || action == "remove" || action == "change") &&
-            isTouchpadNode(device))
+        if ((action == "add" || action == "remove" || action == "change") && isTouchpadNode(device))
             ++touchpads;
         udev_device_unref(device);
     }

@@ -34,7 +34,7 @@ typedef void (*MTDeviceListReleaseFunction)(MTDeviceListRef list);
 // user). The node's text lives as long as the list; null past the end.
 typedef int32_t (*MTDeviceListGetRefusedCountFunction)(MTDeviceListRef list);
 typedef const char* (*MTDeviceListGetRefusedNodeFunction)(MTDeviceListRef list, int32_t index,
-                                                         int32_t* error);
+                                                          int32_t* error);
 typedef MTDeviceRef (*MTDeviceCreateDefaultFunction)(void);
 typedef void (*MTDeviceReleaseFunction)(MTDeviceRef device);
 

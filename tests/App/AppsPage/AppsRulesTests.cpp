@@ -52,13 +52,15 @@ TEST(AppsPageRules, TheFirstVisitShowsTheFirstPresetAsShipped) {
     EXPECT_EQ(AppsPageRules::shownRule(settings, "org.example.Gone").bundleID, quickTime);
     EXPECT_EQ(AppsPageRules::shownRule(settings, "FIREFOX").bundleID, safari);
     // A first visit shows an installed application when there is one.
-    const auto onlyEvince = [](const std::string& id) { return id == "org.gnome.Evince"; };
+    const auto onlyEvince = [](const std::string& id) {
+        return id == "org.gnome.Evince";
+    };
     EXPECT_EQ(AppsPageRules::shownRule(settings, std::nullopt, onlyEvince).bundleID,
               "org.gnome.Evince");
-    EXPECT_EQ(AppsPageRules::shownRule(settings, std::nullopt, [](const std::string&) {
-                  return false;
-              }).bundleID,
-              quickTime);
+    EXPECT_EQ(
+        AppsPageRules::shownRule(settings, std::nullopt, [](const std::string&) { return false; })
+            .bundleID,
+        quickTime);
 }
 
 TEST(AppsPageRules, EdgeChoicesAsUsualRemovesTheEntryAndRestoreGoesBack) {

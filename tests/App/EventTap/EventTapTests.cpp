@@ -108,7 +108,8 @@ TEST_F(EventTapTest, NoTapInThisSessionIsLoggedAndNothingIsInstalled) {
     const auto records = logs.sink().records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, LogLevel::error);
-    EXPECT_EQ(records[0].message, "pointer watch not started: it needs an X11 display (the pointer moves during slides, and a corner tap also clicks)");
+    EXPECT_EQ(records[0].message, "pointer watch not started: it needs an X11 display (the pointer "
+                                  "moves during slides, and a corner tap also clicks)");
 }
 
 TEST_F(EventTapTest, UninstallingNothingLogsNothingAndKeepsTheHold) {

@@ -243,7 +243,9 @@ protected:
             return true;
         };
         livePads = FeelPage::hapticsAvailable();
-        FeelPage::hapticsAvailable() = [this] { return canTap; };
+        FeelPage::hapticsAvailable() = [this] {
+            return canTap;
+        };
         page = std::make_unique<FeelPage>(prefs);
         show(page.get());
     }

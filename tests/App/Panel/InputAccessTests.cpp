@@ -1,10 +1,10 @@
 #include "App/AppDelegate.h"
 #include "App/InputAccess.h"
+#include "PanelFixture.h"
 #include "Platform/Dispatch/ReadableWatch.h"
 #include "Platform/Input/FakePermissionWatch.h"
 #include "Platform/Input/InotifyPermissionWatch.h"
 #include "Platform/Log/CapturingLogSink.h"
-#include "PanelFixture.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -36,7 +36,9 @@ protected:
             ++looks;
             return writable;
         };
-        access.recreateKeyboard = [this] { ++keyboards; };
+        access.recreateKeyboard = [this] {
+            ++keyboards;
+        };
         access.reopenTouchpads = [this] {
             ++reopens;
             access.touchpadsStarted(padReadable ? TouchpadStatus{} : unreadable());
@@ -112,16 +114,15 @@ TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
     const std::string commands =
         InputAccess::installCommands("/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
                                      "/home/a b/it's/70-lumaret-uinput.rules");
-    EXPECT_EQ(commands,
-              "sudo install -m 0644 /usr/share/lumaret/udev/70-lumaret-touchpad.rules "
-              "/etc/udev/rules.d/\n"
-              "sudo install -m 0644 '/home/a b/it'\\''s/70-lumaret-uinput.rules' "
-              "/etc/udev/rules.d/\n"
-              "sudo udevadm control --reload\n"
-              "sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
-              "--action=change");
-    EXPECT_TRUE(InputAccess::rulePath(InputAccess::keyboardRule)
-                    .ends_with("udev/70-lumaret-uinput.rules"));
+    EXPECT_EQ(commands, "sudo install -m 0644 /usr/share/lumaret/udev/70-lumaret-touchpad.rules "
+                        "/etc/udev/rules.d/\n"
+                        "sudo install -m 0644 '/home/a b/it'\\''s/70-lumaret-uinput.rules' "
+                        "/etc/udev/rules.d/\n"
+                        "sudo udevadm control --reload\n"
+                        "sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
+                        "--action=change");
+    EXPECT_TRUE(
+        InputAccess::rulePath(InputAccess::keyboardRule).ends_with("udev/70-lumaret-uinput.rules"));
 }
 
 TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsRead) {

@@ -94,7 +94,9 @@ TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
 
     EXPECT_FALSE(view->helpFailed()->isVisibleTo(controller.window()));
-    view->openHelpPage = [] { return false; };
+    view->openHelpPage = [] {
+        return false;
+    };
     view->openButton()->click();
     EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
     const std::string path = Accessibility::helpPath();

@@ -164,7 +164,8 @@ TEST_F(ShortcutsTest, AFailedRunLogsWhichAndWhyAndReportsOnTheMainQueue) {
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].level, LogLevel::error);
         EXPECT_EQ(records[0].category, "app");
-        EXPECT_TRUE(records[0].message.starts_with("shortcut \"Secret name\" did not run: " + reason))
+        EXPECT_TRUE(
+            records[0].message.starts_with("shortcut \"Secret name\" did not run: " + reason))
             << records[0].message;
     }
 }

@@ -81,11 +81,11 @@ const std::vector<std::pair<std::string, std::regex>>& forbidden() {
     static const std::string after = "($|[\\s\"')”’,:;!?…/]|\\.(?![A-Za-z]))";
     static const std::vector<std::pair<std::string, std::regex>> words = [] {
         std::vector<std::pair<std::string, std::regex>> list;
-        for (const char* word : {"Mac", "Macs", "macOS", "MacBook", "Touch ID", "Mission Control",
-                                 "Magic Trackpad", "Magic Trackpads", "Option", "Command",
-                                 "Accessibility", "System Settings", "System Preferences",
-                                 "/Applications", "Taptic", "NSHapticFeedbackManager",
-                                 "MultitouchSupport.framework"})
+        for (const char* word :
+             {"Mac", "Macs", "macOS", "MacBook", "Touch ID", "Mission Control", "Magic Trackpad",
+              "Magic Trackpads", "Option", "Command", "Accessibility", "System Settings",
+              "System Preferences", "/Applications", "Taptic", "NSHapticFeedbackManager",
+              "MultitouchSupport.framework"})
             list.emplace_back(word, std::regex(before + word + after));
         list.emplace_back("\u2318", std::regex("\u2318"));
         list.emplace_back("\u2325", std::regex("\u2325"));
@@ -114,8 +114,7 @@ std::vector<std::filesystem::path> scannedFiles() {
     std::stringstream programs(LUMARET_SCANNED_PROGRAMS);
     for (std::string path; std::getline(programs, path, ':');)
         files.emplace_back(path);
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(LUMARET_DATA_FOLDER))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMARET_DATA_FOLDER))
         if (entry.is_regular_file())
             files.push_back(entry.path());
     return files;

@@ -186,15 +186,13 @@ TEST(SettingsRules, SetRuleForgetsRulesEqualToTheirPreset) {
     AppRule otherCase = preset;
     otherCase.bundleID = "FIREFOX";
     settings.setRule(otherCase);
-    EXPECT_EQ(
-        bundleIDs(settings.appRules),
-        (std::vector<std::string>{"com.example.first", "com.example.last", "FIREFOX"}));
+    EXPECT_EQ(bundleIDs(settings.appRules),
+              (std::vector<std::string>{"com.example.first", "com.example.last", "FIREFOX"}));
 
     // Storing a rule taken from the record itself.
     settings.setRule(settings.appRules[0]);
-    EXPECT_EQ(
-        bundleIDs(settings.appRules),
-        (std::vector<std::string>{"com.example.last", "FIREFOX", "com.example.first"}));
+    EXPECT_EQ(bundleIDs(settings.appRules),
+              (std::vector<std::string>{"com.example.last", "FIREFOX", "com.example.first"}));
 }
 
 TEST(SettingsRules, RemoveRuleIgnoresCase) {

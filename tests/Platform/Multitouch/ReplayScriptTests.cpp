@@ -29,9 +29,8 @@ TEST(ReplayScript, ReadsDevicesAndFramesWithTheirDefaults) {
     ASSERT_EQ(script.devices.size(), 2u);
     EXPECT_EQ(script.devices[0], (ReplayDevice{1, true, 15780, 9780, 0, std::nullopt}));
     // Only one side known: the size is unknown.
-    EXPECT_EQ(script.devices[1],
-              (ReplayDevice{18446744073709551615ull, false, 16000, std::nullopt, std::nullopt,
-                            std::nullopt}));
+    EXPECT_EQ(script.devices[1], (ReplayDevice{18446744073709551615ull, false, 16000, std::nullopt,
+                                               std::nullopt, std::nullopt}));
 
     ASSERT_EQ(script.frames.size(), 3u);
     EXPECT_DOUBLE_EQ(script.frames[0].time, 0.008);

@@ -1,6 +1,6 @@
 #include "Platform/I2C/LinuxI2CAdapters.h"
-#include "Platform/Sysfs/FakeSysfsTree.h"
 #include "Platform/Log/CapturingLogSink.h"
+#include "Platform/Sysfs/FakeSysfsTree.h"
 
 #include <gtest/gtest.h>
 

@@ -79,9 +79,8 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
                                              QStringLiteral("How much one slide changes the level."),
                                              true, speedControl)));
 
-    layout->addWidget(new PanelHint(std::string("keyboard"),
-                                    QStringLiteral("Hold Alt while sliding for small steps."),
-                                    false));
+    layout->addWidget(new PanelHint(
+        std::string("keyboard"), QStringLiteral("Hold Alt while sliding for small steps."), false));
 
     // Edge width: a segmented picker over the preview card.
     auto* widthControl = new QWidget;
@@ -132,8 +131,8 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
     });
     canTap_ = hapticsAvailable() && hapticsAvailable()();
     hapticsRow_ = new PanelRow(QStringLiteral("Haptic feedback"),
-                               QStringLiteral("A tick in the trackpad as the level changes."), false,
-                               haptics_);
+                               QStringLiteral("A tick in the trackpad as the level changes."),
+                               false, haptics_);
     rowLayout->addWidget(hapticsRow_);
     strengthControl_ = new QWidget;
     auto* strengthRow = new QHBoxLayout(strengthControl_);
@@ -152,7 +151,8 @@ FeelPage::FeelPage(Preferences& prefs, QWidget* parent) : QWidget(parent), prefs
     strengthRow->addWidget(endLabel(QStringLiteral("Strong")));
     strengthRow->addStretch(1);
     strengthControl_->setGraphicsEffect(new QGraphicsOpacityEffect);
-    strengthRow_ = new StackedRow(QStringLiteral("Strength"), std::nullopt, false, strengthControl_);
+    strengthRow_ =
+        new StackedRow(QStringLiteral("Strength"), std::nullopt, false, strengthControl_);
     rowLayout->addWidget(strengthRow_);
     // Without a pad that can tap back the rows stay, greyed, with the reason;
     // their stored values are kept.

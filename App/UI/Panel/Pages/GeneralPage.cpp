@@ -111,8 +111,7 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
         QStringLiteral("Use external touchpad edges"),
         QStringLiteral("Edges and corners also work on a touchpad plugged in over USB or "
                        "Bluetooth."),
-        true,
-        magic_)}));
+        true, magic_)}));
 
     auto* restoreControl = new QWidget;
     auto* restoreLayout = new QHBoxLayout(restoreControl);

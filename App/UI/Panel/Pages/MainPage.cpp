@@ -14,16 +14,16 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Components/CornerChip.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/InsetSection.h"
-#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/Settings/Components/SettingRow.h"
+#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Menus/ShortcutMenu.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

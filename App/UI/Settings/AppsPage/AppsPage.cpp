@@ -134,9 +134,10 @@ AppRule AppsPage::rule() const {
         return AppsPageRules::shownRule(prefs_.settings(), nav_.app());
     // The first visit: looked up once per page, the entries being read from disk.
     if (!firstShown_)
-        firstShown_ = AppsPageRules::shownRule(prefs_.settings(), std::nullopt, [](const std::string& id) {
-                          return AppInfo::url(id).has_value();
-                      }).bundleID;
+        firstShown_ =
+            AppsPageRules::shownRule(prefs_.settings(), std::nullopt, [](const std::string& id) {
+                return AppInfo::url(id).has_value();
+            }).bundleID;
     return AppsPageRules::shownRule(prefs_.settings(), firstShown_);
 }
 

@@ -59,7 +59,8 @@ CornerTexts texts(CornerAction action) {
         return {"Show desktop", "menubar.dock.rectangle", "menubar.dock.rectangle",
                 "Moves windows aside, and back."};
     case CornerAction::screenshot:
-        return {"Screenshot", "camera.viewfinder", "camera.viewfinder", "The desktop's screenshot tool."};
+        return {"Screenshot", "camera.viewfinder", "camera.viewfinder",
+                "The desktop's screenshot tool."};
     case CornerAction::lockScreen:
         return {"Lock screen", "lock", "lock.fill", "Locks this computer at once."};
     case CornerAction::shortcut:
