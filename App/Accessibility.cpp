@@ -19,7 +19,7 @@ std::function<bool()>& trustCheck() {
 }
 
 QString helpPage() {
-    return installedDataFile(QStringLiteral("help/accessibility.html"));
+    return installedDataFile(QStringLiteral("help/input-access.html"));
 }
 
 } // namespace
@@ -38,10 +38,18 @@ bool Accessibility::isTrusted() {
     return EventPoster::canPostEvents();
 }
 
-void Accessibility::openSettings() {
+bool Accessibility::openSettings() {
     const std::string url = paneURL();
-    if (url.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
-        Log::app().error("Accessibility help page not opened");
+    if (url.empty() || !QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) {
+        Log::app().error("help page %{public}s not opened: no application opens it",
+                         url.empty() ? std::string("(not installed)") : url);
+        return false;
+    }
+    return true;
+}
+
+std::string Accessibility::helpPath() {
+    return helpPage().toStdString();
 }
 
 void Accessibility::setTrustCheck(std::function<bool()> check) {

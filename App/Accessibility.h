@@ -15,8 +15,11 @@ struct Accessibility {
     static std::string paneURL();
     // Asked afresh at every call.
     static bool isTrusted();
-    // Opens the help page (there is no system prompt to ask first).
-    static void openSettings();
+    // Opens the help page through the desktop (there is no system prompt to
+    // ask first); false when nothing could open it.
+    static bool openSettings();
+    // The help page's path; empty when it is not installed.
+    static std::string helpPath();
 
     // Replaces the trust check (tests); nullptr restores the real one.
     static void setTrustCheck(std::function<bool()> check);

@@ -2,6 +2,7 @@
 
 #include "App/Accessibility.h"
 #include "App/EdgeController.h"
+#include "App/InputAccess.h"
 #include "App/LoginItem.h"
 #include "App/Preferences.h"
 #include "App/System/DDCDisplays.h"
@@ -12,6 +13,7 @@
 #include "App/UI/MenuBarIcon.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/MainMenu.h"
+#include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/StatusMenu.h"
@@ -24,17 +26,12 @@
 #include "Platform/Power/WakeEvents.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 
 namespace lumaret {
 
 namespace {
-
-// Where the permission to post events lives: a change of the device node's
-// access (a udev rule applied, the user's seat changing) is worth a look.
-constexpr const char* uinputPath = "/dev/uinput";
 
 // The platform plugin's native interface, which announces a change of the X
 // tray's owner (systemTrayWindowChanged). Its class derives from QObject alone,
@@ -81,6 +78,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             Log::app().info(settings.enabled ? "resumed" : "paused");
         delegate->lastEnabled_ = settings.enabled;
         delegate->setDimmed(!settings.enabled);
+        delegate->showState();
     };
     enabledWatch_ = preferences.subscribe(watchEnabled);
     watchEnabled(preferences.settings());
@@ -132,6 +130,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 9. Trackpads.
     const int count = TrackpadMonitor::shared().start();
     Log::app().info("launched, %ld trackpad(s)", static_cast<long>(count));
+    InputAccess& access = InputAccess::shared();
+    access.touchpadsStarted(TrackpadMonitor::shared().status());
 
     // 10. Recognition.
     controller.apply(preferences.settings());
@@ -140,16 +140,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 11. Login item.
     LoginItem::firstLaunch();
 
-    // 12. The permission to post events.
-    if (!Accessibility::isTrusted()) {
+    // 12. The input permission: logged once when missing, welcomed once.
+    access.refresh();
+    if (!access.ready()) {
         UserDefaults& defaults = UserDefaults::standard();
-        if (!defaults.boolValue(onboardingShownKey) && !Accessibility::isTrusted()) {
+        if (!defaults.boolValue(onboardingShownKey)) {
             defaults.setBool(onboardingShownKey, true);
             if (!onboarding_)
                 onboarding_ = std::make_unique<OnboardingWindowController>(false);
             onboarding_->show();
         }
-        pollAccessibility();
     }
 
     // 13. Without a tray nothing else would show: the panel opens (unless the
@@ -166,7 +166,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::makeStatusItem() {
     statusItem_ = std::make_unique<QSystemTrayIcon>();
-    statusItem_->setToolTip(QString::fromLatin1(MenuBarIcon::accessibilityDescription));
+    statusItem_->setToolTip(toolTip(Preferences::shared().settings().enabled));
     // A left click opens the panel; a right click opens the small menu.
     connect(statusItem_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -207,15 +207,37 @@ void AppDelegate::refreshIcon() {
         statusItem_->setIcon(MenuBarIcon::image(dimmed_, AppearanceSource::now().dark));
 }
 
+// Nothing is polled: the device folder's watch says when a rule was applied.
 void AppDelegate::watchAccessibility() {
-    if (!QFileInfo::exists(QString::fromLatin1(uinputPath)))
-        return;
-    accessWatch_ = std::make_unique<QFileSystemWatcher>();
-    accessWatch_->addPath(QString::fromLatin1(uinputPath));
-    connect(accessWatch_.get(), &QFileSystemWatcher::fileChanged, this, [] {
-        DispatchQueue::main().asyncAfter(accessibilityNoticeDelay,
-                                         [] { EdgeController::shared().refreshAbilities(); });
+    InputAccess& access = InputAccess::shared();
+    access.reopenTouchpads = [] {
+        restartTrackpads();
+    };
+    accessWatch_ = access.subscribe([self = self_] {
+        if (*self == nullptr)
+            return;
+        EdgeController::shared().refreshAbilities();
+        (*self)->showState();
     });
+    access.watch();
+    showState();
+}
+
+QString AppDelegate::toolTip(bool enabled) {
+    const std::string_view state =
+        MainPageRules::subtitle(enabled, InputAccess::shared().touchpads());
+    return QStringLiteral("Lumaret: ") +
+           QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+}
+
+void AppDelegate::showState() {
+    const QString text = toolTip(Preferences::shared().settings().enabled);
+    if (text == shownState_)
+        return;
+    shownState_ = text;
+    Log::app().info("state: %{public}s", text.toStdString());
+    if (statusItem_)
+        statusItem_->setToolTip(text);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -255,46 +277,20 @@ void AppDelegate::askAccessibility() {
     if (!onboarding_)
         onboarding_ = std::make_unique<OnboardingWindowController>(false);
     onboarding_->show();
-    pollAccessibility();
 }
 
 void AppDelegate::restartTrackpads() {
     const int count = TrackpadMonitor::shared().start();
     Log::app().info("trackpads restarted, %ld found", static_cast<long>(count));
+    InputAccess::shared().touchpadsStarted(TrackpadMonitor::shared().status());
     TrackpadActuator::shared().devicesChanged();
     EdgeController::shared().start();
 }
 
-void AppDelegate::pollAccessibility() {
-    if (accessPoll_ != 0)
-        return;
-    accessPoll_ = ++pollGenerations_;
-    const std::uint64_t generation = accessPoll_;
-    DispatchQueue::main().asyncAfter(accessPollInterval, [self = self_, generation] {
-        if (*self)
-            (*self)->pollFired(generation);
-    });
-}
-
-void AppDelegate::pollFired(std::uint64_t generation) {
-    if (accessPoll_ != generation)
-        return;
-    DispatchQueue::main().asyncAfter(accessPollInterval, [self = self_, generation] {
-        if (*self)
-            (*self)->pollFired(generation);
-    });
-    EdgeController::shared().refreshAbilities();
-}
-
 void AppDelegate::accessibilityChanged(PermissionTracker::Change change) {
-    if (change == PermissionTracker::Change::granted) {
-        hooks_.uninstall();
+    hooks_.uninstall();
+    if (change == PermissionTracker::Change::granted)
         hooks_.install();
-        accessPoll_ = 0;
-    } else {
-        hooks_.uninstall();
-        pollAccessibility();
-    }
 }
 
 void AppDelegate::setDimmed(bool dimmed) {

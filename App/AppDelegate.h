@@ -4,7 +4,6 @@
 #include "Kit/Log.h"
 #include "Kit/Published.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -21,13 +20,11 @@ class OnboardingWindowController;
 class StatusMenu;
 
 // Wires the system together at launch, owns the tray icon and its click,
-// keeps watch over the permission to post events, restarts the trackpads after
+// keeps watch over the input permission, restarts the trackpads after
 // wake and device changes, and stops them at quit. Main thread only.
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    static constexpr double accessPollInterval = 2.0;
-    static constexpr double accessibilityNoticeDelay = 0.5;
     static constexpr const char* onboardingShownKey = "onboardingShown";
 
     // What the delegate asks of the event tap and the pointer hold.
@@ -52,7 +49,9 @@ public:
     static void restartTrackpads();
 
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
-    bool isPolling() const { return accessPoll_ != 0; }
+    // The tray icon's tooltip: the name and the state (On, Paused, or why no
+    // touchpad is read).
+    static QString toolTip(bool enabled);
     bool iconDimmed() const { return dimmed_; }
     OnboardingWindowController* onboarding() const { return onboarding_.get(); }
 
@@ -62,25 +61,23 @@ private slots:
 private:
     void makeStatusItem();
     void refreshIcon();
-    void pollAccessibility();
-    void pollFired(std::uint64_t generation);
     void accessibilityChanged(PermissionTracker::Change change);
     void setDimmed(bool dimmed);
     void watchAccessibility();
+    void showState();
 
     EventTapHooks hooks_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     Subscription appearanceWatch_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
-    std::uint64_t accessPoll_ = 0;
-    std::uint64_t pollGenerations_ = 0;
     Subscription enabledWatch_;
     std::optional<bool> lastEnabled_;
     bool dimmed_ = false;
     std::unique_ptr<QMenuBar> mainMenu_;
     Subscription wakeWatch_;
-    std::unique_ptr<QFileSystemWatcher> accessWatch_;
+    Subscription accessWatch_;
+    QString shownState_;
     // Queued work that outlives the delegate finds it gone.
     std::shared_ptr<AppDelegate*> self_;
 };

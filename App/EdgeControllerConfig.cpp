@@ -103,7 +103,7 @@ void EdgeController::refreshAbilities() {
     const auto change = accessibility_.update(trusted);
     if (!change)
         return;
-    Log::app().info("Accessibility %{public}s",
+    Log::app().info("input access %{public}s",
                     *change == PermissionTracker::Change::granted ? "granted" : "revoked");
     if (onAccessibilityChange)
         onAccessibilityChange(*change);

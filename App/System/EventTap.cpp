@@ -54,9 +54,9 @@ bool EventTap::install() {
         // A session that allows no tap is a fact to note, not a fault.
         const TapUnavailable why = pointer->whyNoTap();
         if (why.fault)
-            Log::app().error("event tap not created: %{public}s", why.reason);
+            Log::app().error("pointer watch not started: %{public}s", why.reason);
         else
-            Log::app().info("no event tap: %{public}s", why.reason);
+            Log::app().info("no pointer watch: %{public}s", why.reason);
         return false;
     }
     {
@@ -67,7 +67,7 @@ bool EventTap::install() {
         pthread_setname_np(pthread_self(), threadName);
         runLoop(port);
     });
-    Log::app().info("event tap installed");
+    Log::app().info("pointer watch started");
     return true;
 }
 
@@ -112,7 +112,7 @@ void EventTap::uninstall() {
             thread_.join();
     }
     freeze_.end();
-    Log::app().info("event tap removed");
+    Log::app().info("pointer watch stopped");
 }
 
 bool EventTap::isInstalled() const {

@@ -1,5 +1,7 @@
 #include "App/System/Shortcuts.h"
 
+#include "Kit/ShortcutsFolderPath.h"
+
 #include "Kit/Log.h"
 #include "Kit/Text/UTF8.h"
 #include "Platform/Dispatch/DispatchQueue.h"
@@ -108,21 +110,40 @@ void Shortcuts::refresh() {
         main->async([publish] { publish({}); });
 }
 
+std::string Shortcuts::failureReason(std::optional<int> status) {
+    const std::string folder = shortcutsFolderPath().value_or("~/.local/share/lumaret/shortcuts");
+    if (!status)
+        return "lumaret-shortcuts could not be started (is Lumaret installed whole?)";
+    switch (*status) {
+    case shortcutsToolStatus::refused:
+        return "lumaret-shortcuts refused it: it must be an executable file in " + folder +
+               " that only you can change";
+    case shortcutsToolStatus::notStarted:
+        return "the system would not start it (check its first line and its permissions)";
+    case shortcutsToolStatus::interpreterMissing:
+        return "the interpreter its first line names is not installed";
+    default:
+        return "it ended with status " + std::to_string(*status);
+    }
+}
+
 void Shortcuts::run(const std::string& name, std::function<void(Notice)> onFailure) {
     auto main = DispatchQueue::mainShared();
-    auto fail = [name, main, onFailure = std::move(onFailure)] {
-        Log::app().error("shortcut %{private}s did not run", name);
+    auto fail = [name, main, onFailure = std::move(onFailure)](std::optional<int> status) {
+        Log::app().error("shortcut \"%{public}s\" did not run: %{public}s", name,
+                         failureReason(status));
         main->async([onFailure] {
             if (onFailure)
                 onFailure(Notice::shortcutFailed);
         });
     };
     const bool started = detach([name, fail, runner = ProcessRunner::sharedPointer()] {
-        if (status(*runner, {"run", name}) != 0)
-            fail();
+        const int ended = status(*runner, {"run", name});
+        if (ended != 0)
+            fail(ended < 0 ? std::nullopt : std::optional<int>(ended));
     });
     if (!started)
-        fail();
+        fail(std::nullopt);
 }
 
 } // namespace lumaret

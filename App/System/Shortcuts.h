@@ -43,6 +43,9 @@ public:
 
     // The shortcuts tool.
     static const std::string& tool();
+    // Why a run failed, for the log: the tool's refusal, the system's, or the
+    // shortcut's own status; nothing when the tool itself did not start.
+    static std::string failureReason(std::optional<int> status);
     // A list that takes longer than this is given up and the tool killed.
     static constexpr std::chrono::seconds listTimeout{10};
 

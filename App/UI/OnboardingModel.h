@@ -1,21 +1,20 @@
 #pragma once
 
+#include "Kit/Published.h"
+
 #include <QObject>
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace lumaret {
 
-// The state of the onboarding window: whether the process may post events,
-// checked every second on the main queue while the window is open. Main
-// thread only.
+// The state of the onboarding window: whether the input permission is there
+// (touchpads readable, the virtual keyboard writable). While the window is
+// open it follows the input permission's watch, so it turns ready as soon as
+// the rules are applied; nothing is polled. Main thread only.
 class OnboardingModel final : public QObject {
     Q_OBJECT
 public:
-    static constexpr double pollInterval = 1.0;
-
     explicit OnboardingModel(QObject* parent = nullptr);
     ~OnboardingModel() override;
 
@@ -24,24 +23,23 @@ public:
     // Closes the window; the controller sets it.
     std::function<void()> close = [] {
     };
-    // Asked at every poll; the application's trust check by default.
+    // Asked at every change of the permission; both halves of the input
+    // permission by default.
     std::function<bool()> isTrusted;
 
-    // Starts the poll, or starts it again: never two at once.
+    // Follows the permission, or keeps following it: never twice at once.
     void startWatching();
     void stopWatching();
-    bool isWatching() const { return watching_; }
+    bool isWatching() const { return watch_.isActive(); }
+    // The permission changed (the watch calls it; so may tests).
+    void permissionChanged();
 
 signals:
     void allowedChanged();
 
 private:
-    void tick(std::uint64_t generation);
-
     bool allowed_ = false;
-    bool watching_ = false;
-    std::uint64_t generation_ = 0;
-    std::shared_ptr<OnboardingModel*> self_;
+    Subscription watch_;
 };
 
 } // namespace lumaret

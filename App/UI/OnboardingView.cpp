@@ -1,17 +1,22 @@
 #include "App/UI/OnboardingView.h"
 
 #include "App/Accessibility.h"
+#include "App/InputAccess.h"
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Theme/Palette.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
 
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,9 +29,15 @@ namespace {
 constexpr const char* waitingHeadline = "One permission, and Lumaret is ready";
 constexpr const char* readyHeadline = "Lumaret is ready";
 constexpr const char* waitingSubtitle =
-    "macOS needs you to allow Lumaret in Accessibility settings once.";
+    "Lumaret needs input access once: install the two udev rules it ships.";
 constexpr const char* readySubtitle =
-    "Accessibility is allowed. Slide along the edges of the trackpad to try it.";
+    "Input access is allowed. Slide along the edges of the touchpad to try it.";
+
+constexpr const char* rulesText =
+    "Lumaret ships two udev rules: 70-lumaret-touchpad.rules lets you read touchpads, "
+    "70-lumaret-uinput.rules lets it press keys through its virtual keyboard. Install them "
+    "with these commands in a terminal (sudo asks for your password); Lumaret turns ready on "
+    "its own.";
 
 // A symbol in one colour, centred in its box; decoration only.
 class SymbolView final : public QWidget {
@@ -79,16 +90,14 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     layout->addWidget(subtitle_);
     addSpace(layout, 20);
 
-    layout->addWidget(
-        text("With Accessibility, Lumaret can:", TextStyles::body, PanelInk::Level::primary,
-             QFont::Medium));
+    layout->addWidget(text("With input access, Lumaret can:", TextStyles::body,
+                           PanelInk::Level::primary, QFont::Medium));
     const std::pair<const char*, const char*> reasons[] = {
+        {"hand.tap", "Read the touchpad, to see slides along its edges and taps in its corners."},
         {"speaker.wave.2.fill", "Press the volume, mute, brightness and keyboard light keys, so "
-                                "macOS shows its own level onscreen."},
+                                "the desktop shows its own level onscreen."},
         {"playpause.fill",
          "Send the play, pause and track keys, as the media keys on your keyboard do."},
-        {"cursorarrow", "Keep the pointer still while your finger slides along an edge."},
-        {"hand.tap", "Stop a corner double tap from also clicking what is under the pointer."},
     };
     for (const auto& [symbol, reason] : reasons) {
         addSpace(layout, 10);
@@ -101,17 +110,42 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         layout->addLayout(row);
     }
     addSpace(layout, 10 + 4);
-    layout->addWidget(text("Lumaret only watches clicks and pointer moves. It does not record "
-                           "what you type or what is on your screen.",
+    layout->addWidget(text("Lumaret reads touchpads only: the rules keep keyboards and other input "
+                           "devices closed. It does not record what you type or what is on your "
+                           "screen.",
                            TextStyles::callout, PanelInk::Level::secondary));
 
+    // The rules and the commands that install them; gone once allowed.
     hintSpace_ = new QWidget;
-    hintSpace_->setFixedHeight(16);
+    auto* rules = new QVBoxLayout(hintSpace_);
+    rules->setContentsMargins(0, 16, 0, 0);
+    rules->setSpacing(8);
+    hint_ = text(rulesText, TextStyles::callout, PanelInk::Level::secondary);
+    rules->addWidget(hint_);
+    commandsText_ = QString::fromStdString(
+        InputAccess::installCommands(InputAccess::rulePath(InputAccess::touchpadRule),
+                                     InputAccess::rulePath(InputAccess::keyboardRule)));
+    commands_ = new QPlainTextEdit(commandsText_);
+    commands_->setReadOnly(true);
+    commands_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    commands_->setAccessibleName(QStringLiteral("Install commands"));
+    commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * 4 +
+                              2 * commands_->frameWidth() + 24);
+    rules->addWidget(commands_);
+    auto* copyRow = new QHBoxLayout;
+    copy_ = new QPushButton(QStringLiteral("Copy commands"));
+    connect(copy_, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(commandsText_);
+        copy_->setText(QStringLiteral("Copied"));
+    });
+    copyRow->addWidget(copy_);
+    copyRow->addStretch(1);
+    rules->addLayout(copyRow);
+    helpFailed_ = text("", TextStyles::callout, PanelInk::Level::secondary);
+    helpFailed_->hide();
+    rules->addWidget(helpFailed_);
     layout->addWidget(hintSpace_);
-    hint_ = text("Click the button, then turn on Lumaret in the list. macOS may ask for your "
-                 "password or Touch ID.",
-                 TextStyles::callout, PanelInk::Level::secondary);
-    layout->addWidget(hint_);
     addSpace(layout, 24);
 
     auto* buttons = new QHBoxLayout;
@@ -130,7 +164,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     buttons->addWidget(mark);
     buttons->addStretch(1);
     later_ = new QPushButton(QStringLiteral("Later"));
-    open_ = new QPushButton(QStringLiteral("Open Accessibility Settings"));
+    open_ = new QPushButton(QStringLiteral("Open help"));
     done_ = new QPushButton(QStringLiteral("Done"));
     for (QPushButton* button : {later_, open_, done_}) {
         button->setMinimumHeight(30);
@@ -142,11 +176,26 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 
     connect(later_, &QPushButton::clicked, this, [this] { model_.close(); });
     connect(done_, &QPushButton::clicked, this, [this] { model_.close(); });
-    connect(open_, &QPushButton::clicked, this, [] { Accessibility::openSettings(); });
+    connect(open_, &QPushButton::clicked, this, [this] { openHelp(); });
     connect(&model_, &OnboardingModel::allowedChanged, this, &OnboardingView::sync);
 
     setFixedWidth(width);
     sync();
+}
+
+void OnboardingView::openHelp() {
+    if (openHelpPage()) {
+        helpFailed_->hide();
+    } else {
+        const std::string path = Accessibility::helpPath();
+        helpFailed_->setText(
+            path.empty()
+                ? QStringLiteral("The help page is not installed; the README says the same.")
+                : QStringLiteral("Nothing could open the help page. It is at ") +
+                      QString::fromStdString(path));
+        helpFailed_->show();
+    }
+    emit contentChanged();
 }
 
 void OnboardingView::sync() {
@@ -154,7 +203,6 @@ void OnboardingView::sync() {
     headline_->setText(QString::fromUtf8(allowed ? readyHeadline : waitingHeadline));
     subtitle_->setText(QString::fromUtf8(allowed ? readySubtitle : waitingSubtitle));
     hintSpace_->setVisible(!allowed);
-    hint_->setVisible(!allowed);
     allowedMark_->setVisible(allowed);
     done_->setVisible(allowed);
     later_->setVisible(!allowed);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "App/Accessibility.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+class QPlainTextEdit;
 class QPushButton;
 
 namespace lumaret {
@@ -11,10 +16,11 @@ class OnboardingModel;
 class WrappedText;
 
 // The content of the onboarding window, 480 px wide: the icon, the headline,
-// what the permission is for, a privacy note and the buttons. It follows the
-// model: while waiting "Later" and "Open Accessibility Settings"; once allowed
-// "Lumaret is ready" with the "Allowed" mark and "Done". Return presses the
-// default button, Esc "Later". Main thread only.
+// what the input permission is for, a privacy note, the two udev rules with
+// the commands that install them (and a button that copies them), and the
+// buttons. It follows the model: while waiting "Later" and "Open help"; once
+// allowed "Lumaret is ready" with the "Allowed" mark and "Done". Return
+// presses the default button, Esc "Later". Main thread only.
 class OnboardingView final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +35,14 @@ public:
     QPushButton* laterButton() const { return later_; }
     QPushButton* openButton() const { return open_; }
     QPushButton* doneButton() const { return done_; }
+    QPushButton* copyButton() const { return copy_; }
+    QPlainTextEdit* commands() const { return commands_; }
+    // The line that says the help page could not be opened (hidden until then).
+    WrappedText* helpFailed() const { return helpFailed_; }
+    // Opens the help page through the desktop; true when something took it.
+    std::function<bool()> openHelpPage = [] {
+        return Accessibility::openSettings();
+    };
     // The height the content needs at its width.
     int fittingHeight() const;
 
@@ -41,6 +55,7 @@ signals:
 
 private:
     void sync();
+    void openHelp();
 
     OnboardingModel& model_;
     WrappedText* headline_ = nullptr;
@@ -51,6 +66,10 @@ private:
     QPushButton* later_ = nullptr;
     QPushButton* open_ = nullptr;
     QPushButton* done_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPlainTextEdit* commands_ = nullptr;
+    WrappedText* helpFailed_ = nullptr;
+    QString commandsText_;
 };
 
 } // namespace lumaret

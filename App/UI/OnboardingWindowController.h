@@ -11,9 +11,9 @@ namespace lumaret {
 class OnboardingModel;
 class OnboardingView;
 
-// The welcome window that leads a new user to the permission to post events:
-// a titled window, 480 px wide, that checks the permission every second while
-// it is open and turns to "Lumaret is ready" as soon as it is there. The
+// The welcome window that leads a new user to the input permission: a titled
+// window, 480 px wide, that follows the permission's watch while it is open
+// and turns to "Lumaret is ready" as soon as both halves are there. The
 // application makes one on first need and keeps it. Main thread only.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     OnboardingWindowController(const OnboardingWindowController&) = delete;
     OnboardingWindowController& operator=(const OnboardingWindowController&) = delete;
 
-    // Refreshes the state, (re)starts the poll and brings the window to the
+    // Refreshes the state, follows the permission and brings the window to the
     // front, centred when it was not on screen.
     void show();
 

@@ -42,8 +42,10 @@ std::string_view title(CornerAction value) {
     case CornerAction::none: return "Nothing";
     case CornerAction::mute: return "Mute";
     case CornerAction::playPause: return "Play / Pause";
-    case CornerAction::missionControl: return "Mission Control";
-    case CornerAction::appExpose: return "App Expos\xC3\xA9";
+    case CornerAction::missionControl:
+        return "Overview";
+    case CornerAction::appExpose:
+        return "App Windows";
     case CornerAction::showDesktop: return "Show Desktop";
     case CornerAction::screenshot: return "Screenshot";
     case CornerAction::lockScreen: return "Lock Screen";

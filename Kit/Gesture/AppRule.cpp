@@ -25,14 +25,21 @@ const std::vector<AppRule>& AppPresets::all() {
         const auto preset = [](const char* bundleID, const char* name, SlideAction bottom) {
             return AppRule{bundleID, name, false, {{Edge::bottom, bottom}}};
         };
+        // Keyed by desktop entry id, as the front application is reported.
         return std::vector<AppRule>{
-            preset("com.apple.QuickTimePlayerX", "QuickTime Player", SlideAction::scrub),
-            preset("com.colliderli.iina", "IINA", SlideAction::scrub),
-            preset("org.videolan.vlc", "VLC", SlideAction::scrub),
-            preset("com.apple.Safari", "Safari", SlideAction::tabs),
-            preset("com.google.Chrome", "Google Chrome", SlideAction::tabs),
-            preset("company.thebrowser.Browser", "Arc", SlideAction::tabs),
-            preset("com.apple.Preview", "Preview", SlideAction::zoom),
+            preset("vlc", "VLC", SlideAction::scrub),
+            preset("mpv", "mpv", SlideAction::scrub),
+            preset("org.gnome.Totem", "GNOME Videos", SlideAction::scrub),
+            preset("io.github.celluloid_player.Celluloid", "Celluloid", SlideAction::scrub),
+            preset("firefox", "Firefox", SlideAction::tabs),
+            preset("firefox-esr", "Firefox ESR", SlideAction::tabs),
+            preset("chromium", "Chromium", SlideAction::tabs),
+            preset("google-chrome", "Google Chrome", SlideAction::tabs),
+            preset("org.gnome.eog", "Eye of GNOME", SlideAction::zoom),
+            preset("org.gnome.Loupe", "Loupe", SlideAction::zoom),
+            preset("org.kde.gwenview", "Gwenview", SlideAction::zoom),
+            preset("org.gnome.Evince", "Evince", SlideAction::zoom),
+            preset("org.kde.okular", "Okular", SlideAction::zoom),
         };
     }();
     return presets;

@@ -5,7 +5,7 @@ namespace lumaret {
 std::string_view text(Notice notice) {
     switch (notice) {
     case Notice::needsAccessibility:
-        return "Allow Accessibility for Lumaret";
+        return "Allow input access for Lumaret";
     case Notice::noVolumeControl:
         return "This output has no volume control";
     case Notice::noMuteControl:
@@ -15,13 +15,13 @@ std::string_view text(Notice notice) {
     case Notice::displayRefusesBrightness:
         return "This display does not allow brightness control";
     case Notice::noKeyboardBacklight:
-        return "No keyboard backlight on this Mac";
+        return "No keyboard backlight on this computer";
     case Notice::noShortcutChosen:
         return "Pick a shortcut in Lumaret's menu";
     case Notice::shortcutFailed:
         return "The shortcut did not run";
     case Notice::actionUnavailable:
-        return "Not available on this Mac";
+        return "Not available on this computer";
     }
     return {};
 }

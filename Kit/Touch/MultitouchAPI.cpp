@@ -51,6 +51,8 @@ std::optional<MultitouchAPI> MultitouchAPI::fromSymbols(const SymbolLookup& look
     find(lookup, "MTDeviceListGetDevice", api.listDevice);
     find(lookup, "MTDeviceListRelease", api.listRelease);
     find(lookup, "MTDeviceRelease", api.deviceRelease);
+    find(lookup, "MTDeviceListGetRefusedCount", api.listRefusedCount);
+    find(lookup, "MTDeviceListGetRefusedNode", api.listRefusedNode);
     find(lookup, "MTNotificationPortCreate", api.notificationPortCreate);
     find(lookup, "MTNotificationPortGetFileDescriptor", api.notificationPortFileDescriptor);
     find(lookup, "MTNotificationPortDrain", api.notificationPortDrain);

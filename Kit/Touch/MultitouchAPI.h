@@ -29,6 +29,9 @@ public:
     MTDeviceListGetDeviceFunction listDevice = nullptr;
     MTDeviceListReleaseFunction listRelease = nullptr;
     MTDeviceReleaseFunction deviceRelease = nullptr;
+    // The touchpads a list found but could not open.
+    MTDeviceListGetRefusedCountFunction listRefusedCount = nullptr;
+    MTDeviceListGetRefusedNodeFunction listRefusedNode = nullptr;
 
     // Notifications of multitouch devices arriving and leaving.
     MTNotificationPortCreateFunction notificationPortCreate = nullptr;

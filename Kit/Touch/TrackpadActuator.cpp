@@ -49,6 +49,15 @@ bool TrackpadActuator::isAvailable() const {
            functions_.actuateFn != nullptr;
 }
 
+bool TrackpadActuator::canActuateAny(const std::vector<std::uint64_t>& devices) const {
+    if (!isAvailable())
+        return false;
+    for (const std::uint64_t device : devices)
+        if (canActuate(device))
+            return true;
+    return false;
+}
+
 bool TrackpadActuator::actuate(std::int32_t actuation, std::optional<std::uint64_t> device) {
     if (!isAvailable())
         return false;

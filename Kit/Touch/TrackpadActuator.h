@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace lumaret {
 
@@ -38,6 +39,8 @@ public:
     TrackpadActuator& operator=(const TrackpadActuator&) = delete;
 
     bool isAvailable() const;
+    // Whether any of `devices` (the open pads) can tap back.
+    bool canActuateAny(const std::vector<std::uint64_t>& devices) const;
     // Ticks with `actuation` on `device` (0 or nothing: no device), else on the
     // default device; true when a tick was given.
     bool actuate(std::int32_t actuation, std::optional<std::uint64_t> device = std::nullopt);
@@ -45,7 +48,7 @@ public:
     void devicesChanged();
 
     static constexpr const char* noActuatorMessage =
-        "no Taptic trackpad to actuate; using NSHapticFeedbackManager until devices change";
+        "no touchpad here can tap back: haptic feedback is off until devices change";
 
 private:
     bool tryDevice(std::uint64_t device, std::int32_t actuation);

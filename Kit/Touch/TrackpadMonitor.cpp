@@ -5,6 +5,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/ReadableWatch.h"
 
+#include <system_error>
 #include <utility>
 
 namespace lumaret {
@@ -21,6 +22,11 @@ bool TrackpadMonitor::isAvailable() {
 std::vector<TrackpadInfo> TrackpadMonitor::trackpads() const {
     std::lock_guard lock(lock_);
     return trackpads_;
+}
+
+TouchpadStatus TrackpadMonitor::status() const {
+    std::lock_guard lock(lock_);
+    return status_;
 }
 
 bool TrackpadMonitor::isRunning() const {
@@ -105,6 +111,23 @@ std::vector<TrackpadMonitor::DeviceHandle> TrackpadMonitor::findDevices(const Mu
     return devices;
 }
 
+TouchpadStatus TrackpadMonitor::statusOf(const MultitouchAPI& api, const ListHandle& list,
+                                         const std::vector<DeviceHandle>& devices) {
+    TouchpadStatus status;
+    if (!devices.empty())
+        return status;
+    status.state = TouchpadStatus::State::noTouchpad;
+    if (!list || api.listRefusedCount == nullptr || api.listRefusedNode == nullptr ||
+        api.listRefusedCount(list.get()) <= 0)
+        return status;
+    std::int32_t error = 0;
+    const char* node = api.listRefusedNode(list.get(), 0, &error);
+    status.state = TouchpadStatus::State::unreadable;
+    status.node = node != nullptr ? node : "";
+    status.reason = std::generic_category().message(error);
+    return status;
+}
+
 TrackpadInfo TrackpadMonitor::infoOf(const MultitouchAPI& api, MTDeviceRef device) {
     TrackpadInfo info;
     std::uint64_t id = reinterpret_cast<std::uintptr_t>(device);
@@ -132,12 +155,14 @@ int TrackpadMonitor::start() {
     stop();
     const MultitouchAPI* api = MultitouchAPI::shared();
     if (api == nullptr) {
-        Log::touch().error("MultitouchSupport.framework not available");
+        std::lock_guard lock(lock_);
+        status_ = {TouchpadStatus::State::noLibrary, {}, {}};
         return 0;
     }
 
     ListHandle list;
     const std::vector<DeviceHandle> devices = findDevices(*api, list);
+    TouchpadStatus status = statusOf(*api, list, devices);
     std::vector<TrackpadInfo> infos;
     std::unordered_map<MTDeviceRef, std::uint64_t> ids;
     for (const DeviceHandle& device : devices) {
@@ -150,6 +175,7 @@ int TrackpadMonitor::start() {
         devices_ = devices;
         deviceIDs_ = std::move(ids);
         trackpads_ = infos;
+        status_ = std::move(status);
         currentList_ = std::move(list);
     }
 

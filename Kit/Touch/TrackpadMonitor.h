@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/Touch/TouchFrame.h"
+#include "Kit/Touch/TouchpadStatus.h"
 #include "Kit/Touch/TrackpadInfo.h"
 #include "Platform/Multitouch/Multitouch.h"
 
@@ -36,6 +37,8 @@ public:
     // The devices of the last start(), in enumeration order.
     std::vector<TrackpadInfo> trackpads() const;
     bool isRunning() const;
+    // What the last start() found: reading, or why no touchpad is read.
+    TouchpadStatus status() const;
 
     // The frame handler, called on the multitouch callback thread.
     FrameHandler onFrame() const;
@@ -66,6 +69,9 @@ private:
 
     // The devices of the list, or else the default device; `list` keeps the list.
     static std::vector<DeviceHandle> findDevices(const MultitouchAPI& api, ListHandle& list);
+    // Why `devices` (found with `list`) is empty, or reading.
+    static TouchpadStatus statusOf(const MultitouchAPI& api, const ListHandle& list,
+                                   const std::vector<DeviceHandle>& devices);
     static TrackpadInfo infoOf(const MultitouchAPI& api, MTDeviceRef device);
 
     static std::int32_t contactCallback(MTDeviceRef device, const void* records, std::int32_t count,
@@ -87,6 +93,7 @@ private:
     ListHandle currentList_;
     ListHandle retiredList_;
     std::vector<TrackpadInfo> trackpads_;
+    TouchpadStatus status_;
 
     // Main thread only.
     std::shared_ptr<MTNotificationPort> notifyPort_;

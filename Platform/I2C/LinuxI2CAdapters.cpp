@@ -1,5 +1,7 @@
 #include "Platform/I2C/LinuxI2CAdapters.h"
 
+#include "Kit/Log.h"
+
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
@@ -43,6 +45,22 @@ private:
 
 } // namespace
 
+void LinuxI2CAdapters::logRefusal(const std::string& path, int error) {
+    {
+        std::lock_guard lock(loggedMutex_);
+        if (!logged_.insert(path).second)
+            return;
+    }
+    if (error == ENOENT)
+        Log::app().error("DDC: %{public}s does not exist: load the i2c-dev module (sudo modprobe "
+                         "i2c-dev; the README says how to load it at every start)",
+                         path);
+    else if (error == EACCES || error == EPERM)
+        Log::app().error("DDC: %{public}s cannot be opened: install 70-lumaret-i2c.rules (see "
+                         "the README)",
+                         path);
+}
+
 LinuxI2CAdapters::LinuxI2CAdapters(std::string deviceFolder)
     : deviceFolder_(std::move(deviceFolder)) {}
 
@@ -51,8 +69,10 @@ std::unique_ptr<I2CBus> LinuxI2CAdapters::open(const std::string& adapter, std::
         return nullptr;
     const std::string path = deviceFolder_ + "/" + adapter;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        logRefusal(path, errno);
         return nullptr;
+    }
     unsigned long functions = 0;
     // Plain read() and write() need real I2C transfers; an SMBus-only adapter
     // cannot carry an 11-byte reply.

@@ -2,6 +2,8 @@
 
 #include "Platform/I2C/I2CAdapters.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace lumaret {
@@ -16,7 +18,12 @@ public:
     std::unique_ptr<I2CBus> open(const std::string& adapter, std::uint8_t address) override;
 
 private:
+    // Says once per adapter why its node cannot be opened, and how to fix it.
+    void logRefusal(const std::string& path, int error);
+
     std::string deviceFolder_;
+    std::mutex loggedMutex_;
+    std::set<std::string> logged_;
 };
 
 } // namespace lumaret

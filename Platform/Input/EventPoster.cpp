@@ -1,6 +1,7 @@
 #include "Platform/Input/EventPoster.h"
 
 #include "Platform/EventLog/EventLog.h"
+#include "Platform/Input/DeviceRoot.h"
 #include "Platform/Input/UinputEventPoster.h"
 
 #include <fcntl.h>
@@ -37,9 +38,12 @@ void EventPoster::install(std::shared_ptr<EventPoster> poster) {
 }
 
 bool EventPoster::canPostEvents() {
-    if (EventLog::shared() != nullptr)
+    // A stand-in device folder decides even beside the effect log: tests play
+    // the permission arriving there.
+    if (EventLog::shared() != nullptr && !deviceRootReplaced())
         return true;
-    const int fd = ::open(UinputEventPoster::devicePath, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(UinputEventPoster::devicePath().c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);

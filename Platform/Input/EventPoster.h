@@ -27,6 +27,8 @@ public:
 
     // Whether this process may post events: /dev/uinput opens for writing, or
     // the effect log is set (then every effect is recorded there instead).
+    // Under a stand-in device folder (LUMARET_DEVICE_ROOT) only its uinput
+    // node decides.
     static bool canPostEvents();
 };
 

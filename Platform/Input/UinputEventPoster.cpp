@@ -1,5 +1,7 @@
 #include "Platform/Input/UinputEventPoster.h"
 
+#include "Platform/Input/DeviceRoot.h"
+
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
@@ -8,6 +10,10 @@
 #include <unistd.h>
 
 namespace lumaret {
+
+std::string UinputEventPoster::devicePath() {
+    return lumaret::devicePath(deviceName);
+}
 
 struct UinputEventPoster::Device {
     int fd = -1;
@@ -58,7 +64,7 @@ std::unique_ptr<UinputEventPoster::Device>
 UinputEventPoster::makeDevice(const char* name, int product,
                               const std::function<void(libevdev*)>& declare) {
     auto device = std::make_unique<Device>();
-    device->fd = ::open(devicePath, O_RDWR | O_CLOEXEC);
+    device->fd = ::open(devicePath().c_str(), O_RDWR | O_CLOEXEC);
     if (device->fd < 0)
         return nullptr;
     libevdev* dev = libevdev_new();

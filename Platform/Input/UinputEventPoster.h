@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct libevdev;
@@ -26,7 +27,9 @@ public:
     void post(const KeyboardEvent& event) override;
     void post(const ScrollWheelEvent& event) override;
 
-    static constexpr const char* devicePath = "/dev/uinput";
+    // The node's name in the device folder (/dev, or a test's stand-in).
+    static constexpr const char* deviceName = "uinput";
+    static std::string devicePath();
 
 private:
     struct Device;

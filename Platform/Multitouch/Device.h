@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,9 +88,16 @@ private:
 };
 
 // A list of devices: holds one reference to each.
+// A touchpad found but not opened: its node and the error of opening it.
+struct RefusedNode {
+    std::string devnode;
+    int error = 0;
+};
+
 class DeviceList {
 public:
-    explicit DeviceList(std::vector<Device*> devices) : devices_(std::move(devices)) {}
+    explicit DeviceList(std::vector<Device*> devices, std::vector<RefusedNode> refused = {})
+        : devices_(std::move(devices)), refused_(std::move(refused)) {}
     ~DeviceList();
     DeviceList(const DeviceList&) = delete;
     DeviceList& operator=(const DeviceList&) = delete;
@@ -98,9 +106,11 @@ public:
     MTDeviceListRef ref() { return reinterpret_cast<MTDeviceListRef>(this); }
 
     const std::vector<Device*>& devices() const { return devices_; }
+    const std::vector<RefusedNode>& refused() const { return refused_; }
 
 private:
     std::vector<Device*> devices_;
+    std::vector<RefusedNode> refused_;
 };
 
 } // namespace lumaret::multitouch

@@ -165,17 +165,18 @@ std::vector<TouchpadNode> findTouchpads() {
     return nodes;
 }
 
-Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks) {
+Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks, int* error) {
+    // The reason is logged by the caller, once for the whole list.
     const int fd = ::open(node.devnode.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        logError("cannot read touchpad " + node.devnode + ": " +
-                 std::generic_category().message(errno));
+        if (error != nullptr)
+            *error = errno;
         return nullptr;
     }
     libevdev* device = nullptr;
     if (const int rc = libevdev_new_from_fd(fd, &device); rc < 0) {
-        logError("cannot read touchpad " + node.devnode + ": " +
-                 std::generic_category().message(-rc));
+        if (error != nullptr)
+            *error = -rc;
         ::close(fd);
         return nullptr;
     }

@@ -30,7 +30,8 @@ std::optional<TouchpadNode> touchpadOf(udev_device* device);
 // Opens a touchpad read-only for its frames (never grabbed: the desktop keeps
 // its pointer), described by `quirks` where its kernel device is silent.
 // Nothing, with a logged reason, when it cannot be read or is not a multitouch
-// pad with slots (semi-multitouch pads are read).
-Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks);
+// pad with slots (semi-multitouch pads are read). `error` gets the errno
+// when the node itself could not be opened or read.
+Device* openTouchpad(const TouchpadNode& node, const QuirksDatabase& quirks, int* error = nullptr);
 
 } // namespace lumaret::multitouch

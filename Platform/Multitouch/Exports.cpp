@@ -1,14 +1,19 @@
 // The C entry points of liblumaret-multitouch.so. Touchpads come from evdev,
 // or, when LUMARET_TOUCH_REPLAY names a recording, from that recording.
 
+#include "Platform/Input/DeviceRoot.h"
 #include "Platform/Multitouch/Device.h"
 #include "Platform/Multitouch/EvdevTouchpads.h"
 #include "Platform/Multitouch/LibraryLog.h"
 #include "Platform/Multitouch/Multitouch.h"
 #include "Platform/Multitouch/ReplaySource.h"
 
+#include <fcntl.h>
 #include <libudev.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <limits>
@@ -64,31 +69,60 @@ std::shared_ptr<ReplaySession> replaySession(const char* path) {
     return session;
 }
 
-// At most `limit` devices, in enumeration order.
-std::vector<Device*> createDevices(std::size_t limit) {
-    if (const char* path = replayPath()) {
-        auto devices = replayDevices(replaySession(path));
-        while (devices.size() > limit) {
-            devices.back()->release();
-            devices.pop_back();
-        }
-        return devices;
-    }
+struct FoundDevices {
     std::vector<Device*> devices;
+    std::vector<RefusedNode> refused;
+};
+
+// Whether a recorded device's stand-in node can be read now; its error if not.
+int replayNodeError(const ReplayDevice& device) {
+    if (!device.node)
+        return 0;
+    const int fd = ::open(lumaret::devicePath(*device.node).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+// At most `limit` devices, in enumeration order, and the touchpads that could
+// not be opened.
+FoundDevices createDevices(std::size_t limit) {
+    FoundDevices found;
+    if (const char* path = replayPath()) {
+        const auto session = replaySession(path);
+        auto devices = replayDevices(session);
+        const auto& recorded = session->script().devices;
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            const int error = i < recorded.size() ? replayNodeError(recorded[i]) : 0;
+            if (error != 0) {
+                found.refused.push_back({lumaret::devicePath(*recorded[i].node), error});
+                devices[i]->release();
+            } else if (found.devices.size() < limit) {
+                found.devices.push_back(devices[i]);
+            } else {
+                devices[i]->release();
+            }
+        }
+        return found;
+    }
     const auto nodes = findTouchpads();
     if (nodes.empty())
-        return devices;
+        return found;
     const QuirksDatabase quirks =
         QuirksDatabase::load(QuirksDatabase::systemDirectory, QuirksDatabase::localOverrides);
     for (const std::string& error : quirks.errors())
         logError("device quirks skipped: " + error);
     for (const TouchpadNode& node : nodes) {
-        if (devices.size() >= limit)
+        if (found.devices.size() >= limit)
             break;
-        if (Device* device = openTouchpad(node, quirks))
-            devices.push_back(device);
+        int error = 0;
+        if (Device* device = openTouchpad(node, quirks, &error))
+            found.devices.push_back(device);
+        else if (error != 0)
+            found.refused.push_back({node.devnode, error});
     }
-    return devices;
+    return found;
 }
 
 struct ServiceList {
@@ -123,7 +157,8 @@ struct NotificationPort {
 // Devices
 
 LUMARET_EXPORT MTDeviceListRef MTDeviceCreateList(void) {
-    return (new DeviceList(createDevices(std::numeric_limits<std::size_t>::max())))->ref();
+    FoundDevices found = createDevices(std::numeric_limits<std::size_t>::max());
+    return (new DeviceList(std::move(found.devices), std::move(found.refused)))->ref();
 }
 
 LUMARET_EXPORT int32_t MTDeviceListGetCount(MTDeviceListRef list) {
@@ -139,13 +174,30 @@ LUMARET_EXPORT MTDeviceRef MTDeviceListGetDevice(MTDeviceListRef list, int32_t i
                : nullptr;
 }
 
+LUMARET_EXPORT int32_t MTDeviceListGetRefusedCount(MTDeviceListRef list) {
+    return list ? static_cast<int32_t>(DeviceList::from(list)->refused().size()) : 0;
+}
+
+LUMARET_EXPORT const char* MTDeviceListGetRefusedNode(MTDeviceListRef list, int32_t index,
+                                                      int32_t* error) {
+    if (list == nullptr || index < 0)
+        return nullptr;
+    const auto& refused = DeviceList::from(list)->refused();
+    if (static_cast<std::size_t>(index) >= refused.size())
+        return nullptr;
+    const RefusedNode& node = refused[static_cast<std::size_t>(index)];
+    if (error != nullptr)
+        *error = node.error;
+    return node.devnode.c_str();
+}
+
 LUMARET_EXPORT void MTDeviceListRelease(MTDeviceListRef list) {
     delete DeviceList::from(list);
 }
 
 LUMARET_EXPORT MTDeviceRef MTDeviceCreateDefault(void) {
-    const auto devices = createDevices(1);
-    return devices.empty() ? nullptr : devices.front()->ref();
+    const auto found = createDevices(1);
+    return found.devices.empty() ? nullptr : found.devices.front()->ref();
 }
 
 LUMARET_EXPORT void MTDeviceRelease(MTDeviceRef device) {
@@ -286,7 +338,8 @@ LUMARET_EXPORT int32_t MTNotificationPortDrain(MTNotificationPortRef port) {
     while (udev_device* device = udev_monitor_receive_device(monitor)) {
         const std::string action =
             udev_device_get_action(device) ? udev_device_get_action(device) : "";
-        if ((action == "add" || action == "remove") && isTouchpadNode(device))
+        // A change is a rule applied: the node may have become readable.
+        if ((action == "add" || action == "remove" || action == "change") && isTouchpadNode(device))
             ++touchpads;
         udev_device_unref(device);
     }

@@ -98,6 +98,8 @@ public:
     std::vector<Device*> listed;
     Device* defaultDevice = nullptr;
     bool listIsNull = false;
+    // Touchpads the list reports as found but not opened: node and errno.
+    std::vector<std::pair<std::string, std::int32_t>> refused;
     int listsCreated = 0;
     int listsReleased = 0;
     int defaultsCreated = 0;
@@ -137,6 +139,7 @@ public:
 private:
     struct List {
         std::vector<Device*> devices;
+        std::vector<std::pair<std::string, std::int32_t>> refused;
     };
     struct Port {};
     struct Services {
@@ -148,7 +151,7 @@ private:
         if (fake.listIsNull)
             return nullptr;
         ++fake.listsCreated;
-        return reinterpret_cast<MTDeviceListRef>(new List{fake.listed});
+        return reinterpret_cast<MTDeviceListRef>(new List{fake.listed, fake.refused});
     }
     static std::int32_t listCount(MTDeviceListRef list) {
         return static_cast<std::int32_t>(reinterpret_cast<List*>(list)->devices.size());
@@ -156,6 +159,16 @@ private:
     static MTDeviceRef listDevice(MTDeviceListRef list, std::int32_t index) {
         auto& devices = reinterpret_cast<List*>(list)->devices;
         return ref(*devices.at(static_cast<std::size_t>(index)));
+    }
+    static std::int32_t refusedCount(MTDeviceListRef list) {
+        return static_cast<std::int32_t>(reinterpret_cast<List*>(list)->refused.size());
+    }
+    static const char* refusedNode(MTDeviceListRef list, std::int32_t index, std::int32_t* error) {
+        const auto& refused = reinterpret_cast<List*>(list)->refused;
+        if (index < 0 || static_cast<std::size_t>(index) >= refused.size())
+            return nullptr;
+        *error = refused[static_cast<std::size_t>(index)].second;
+        return refused[static_cast<std::size_t>(index)].first.c_str();
     }
     static void listRelease(MTDeviceListRef list) {
         ++instance().listsReleased;
@@ -278,6 +291,8 @@ private:
             {"MTDeviceListGetCount", reinterpret_cast<void*>(&listCount)},
             {"MTDeviceListGetDevice", reinterpret_cast<void*>(&listDevice)},
             {"MTDeviceListRelease", reinterpret_cast<void*>(&listRelease)},
+            {"MTDeviceListGetRefusedCount", reinterpret_cast<void*>(&refusedCount)},
+            {"MTDeviceListGetRefusedNode", reinterpret_cast<void*>(&refusedNode)},
             {"MTDeviceCreateDefault", reinterpret_cast<void*>(&createDefault)},
             {"MTDeviceRelease", reinterpret_cast<void*>(&deviceRelease)},
             {"MTRegisterContactFrameCallback", reinterpret_cast<void*>(&registerCallback)},

@@ -29,6 +29,12 @@ typedef MTDeviceListRef (*MTDeviceCreateListFunction)(void);
 typedef int32_t (*MTDeviceListGetCountFunction)(MTDeviceListRef list);
 typedef MTDeviceRef (*MTDeviceListGetDeviceFunction)(MTDeviceListRef list, int32_t index);
 typedef void (*MTDeviceListReleaseFunction)(MTDeviceListRef list);
+// The touchpads found but not opened while the list was made: how many, and
+// each one's node and the errno of opening it (EACCES: not readable by this
+// user). The node's text lives as long as the list; null past the end.
+typedef int32_t (*MTDeviceListGetRefusedCountFunction)(MTDeviceListRef list);
+typedef const char* (*MTDeviceListGetRefusedNodeFunction)(MTDeviceListRef list, int32_t index,
+                                                          int32_t* error);
 typedef MTDeviceRef (*MTDeviceCreateDefaultFunction)(void);
 typedef void (*MTDeviceReleaseFunction)(MTDeviceRef device);
 

@@ -138,6 +138,13 @@ bool ReplayScript::addLine(std::string_view line) {
             if (!device.family)
                 return fail("family not an integer");
         }
+        if (const Json* node = member(*d, "node")) {
+            if (!node->is_string() || node->get<std::string>().empty() ||
+                node->get<std::string>().find("..") != std::string::npos ||
+                node->get<std::string>().front() == '/')
+                return fail("node not a relative path");
+            device.node = node->get<std::string>();
+        }
         devices.push_back(device);
         return true;
     }

@@ -20,6 +20,10 @@ struct ReplayDevice {
     std::optional<std::int32_t> width;
     std::optional<std::int32_t> height;
     std::optional<std::int32_t> family;
+    // The event node it stands for, relative to the device folder (such as
+    // "input/event5"); when set, the device is served only while that file
+    // can be opened for reading, as a real touchpad's node.
+    std::optional<std::string> node;
 
     bool operator==(const ReplayDevice&) const = default;
 };

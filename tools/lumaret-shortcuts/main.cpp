@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr int usageError = 2;
-constexpr int refused = 1;
+constexpr int refused = lumaret::shortcutsToolStatus::refused;
 
 constexpr const char* usageText = "usage: lumaret-shortcuts list\n"
                                   "       lumaret-shortcuts run NAME\n"
@@ -101,7 +101,8 @@ int run(const std::string& name) {
         ::execveat(file, "", argv, environ, AT_EMPTY_PATH);
     }
     std::fprintf(stderr, "lumaret-shortcuts: cannot run the shortcut: %s\n", std::strerror(errno));
-    return errno == ENOENT ? 127 : 126;
+    return errno == ENOENT ? lumaret::shortcutsToolStatus::interpreterMissing
+                           : lumaret::shortcutsToolStatus::notStarted;
 }
 
 } // namespace

@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(AppsPageTest, TheFirstVisitShowsTheFirstPresetOff) {
-    EXPECT_EQ(page->rule().name, "QuickTime Player");
+    EXPECT_EQ(page->rule().name, "VLC");
     EXPECT_FALSE(page->useSwitch()->isOn());
     EXPECT_DOUBLE_EQ(
         static_cast<QGraphicsOpacityEffect*>(page->edgeBlock()->graphicsEffect())->opacity(), 0.55);
@@ -89,7 +89,7 @@ TEST_F(AppsPageTest, TheFirstVisitShowsTheFirstPresetOff) {
     EXPECT_TRUE(page->lastButton()->isEnabled());
     click(page->lastButton());
     EXPECT_TRUE(prefs.settings().appRules.empty());
-    EXPECT_EQ(page->rule().name, "QuickTime Player");
+    EXPECT_EQ(page->rule().name, "VLC");
 }
 
 TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
@@ -109,7 +109,7 @@ TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
     click(page->lastButton());
     EXPECT_TRUE(prefs.settings().appRules.empty());
     EXPECT_EQ(nav.app(), std::nullopt);
-    EXPECT_EQ(page->rule().name, "QuickTime Player");
+    EXPECT_EQ(page->rule().name, "VLC");
 }
 
 TEST_F(AppsPageTest, RunningApplicationsWithoutARuleAreOffered) {

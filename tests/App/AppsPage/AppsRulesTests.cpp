@@ -13,8 +13,8 @@ namespace {
 
 using testing::ScratchFolder;
 
-const std::string quickTime = "com.apple.QuickTimePlayerX";
-const std::string safari = "com.apple.Safari";
+const std::string quickTime = "vlc";
+const std::string safari = "firefox";
 
 TEST(AppEdgeChoice, CasesTextsAndSections) {
     const auto& all = PadActionTraits<AppEdgeChoice>::allCases();
@@ -42,7 +42,7 @@ TEST(AppEdgeChoice, CasesTextsAndSections) {
 TEST(AppsPageRules, TheFirstVisitShowsTheFirstPresetAsShipped) {
     const LumaretSettings settings;
     const AppRule rule = AppsPageRules::shownRule(settings, std::nullopt);
-    EXPECT_EQ(rule.name, "QuickTime Player");
+    EXPECT_EQ(rule.name, "VLC");
     EXPECT_FALSE(rule.enabled);
     EXPECT_EQ(AppEdgeChoice::of(rule, Edge::bottom), AppEdgeChoice::action(SlideAction::scrub));
     for (const Edge edge : {Edge::left, Edge::right, Edge::top})
@@ -50,7 +50,17 @@ TEST(AppsPageRules, TheFirstVisitShowsTheFirstPresetAsShipped) {
     EXPECT_FALSE(AppsPageRules::canRestore(rule));
     // An unknown application, or one in other letter case.
     EXPECT_EQ(AppsPageRules::shownRule(settings, "org.example.Gone").bundleID, quickTime);
-    EXPECT_EQ(AppsPageRules::shownRule(settings, "COM.APPLE.SAFARI").bundleID, safari);
+    EXPECT_EQ(AppsPageRules::shownRule(settings, "FIREFOX").bundleID, safari);
+    // A first visit shows an installed application when there is one.
+    const auto onlyEvince = [](const std::string& id) {
+        return id == "org.gnome.Evince";
+    };
+    EXPECT_EQ(AppsPageRules::shownRule(settings, std::nullopt, onlyEvince).bundleID,
+              "org.gnome.Evince");
+    EXPECT_EQ(
+        AppsPageRules::shownRule(settings, std::nullopt, [](const std::string&) { return false; })
+            .bundleID,
+        quickTime);
 }
 
 TEST(AppsPageRules, EdgeChoicesAsUsualRemovesTheEntryAndRestoreGoesBack) {
@@ -139,7 +149,7 @@ TEST(AppPickerRules, TheTokenChangesWithOnOffAndSelectionOnly) {
     EXPECT_NE(AppPickerRules::token(edited, quickTime), token);
     EXPECT_NE(AppPickerRules::token(rules, safari), token);
 
-    EXPECT_EQ(AppPickerRules::selectedIndex(rules, "com.apple.safari"), 3u);
+    EXPECT_EQ(AppPickerRules::selectedIndex(rules, "FireFox"), 4u);
     EXPECT_EQ(AppPickerRules::selectedIndex(rules, "org.example.None"), std::nullopt);
 }
 

@@ -2,9 +2,10 @@
 # The settings panel on a real desktop (see desktop_session.sh), driven with
 # xdotool. Checks that a click on the tray icon opens the panel 340 wide under
 # the icon, that a click into another window closes it, that a second launch
-# opens it in the first and exits, and that without the permission to post
-# events the onboarding window shows and turns ready once the permission
-# appears (the event log's folder is made). Prints the time from the click to
+# opens it in the first and exits, and that without the input permission
+# (touchpad node and uinput missing in a stand-in device folder) the state
+# says why and the welcome window shows, and that both turn ready once the
+# nodes appear, after which a replayed slide presses its key. Prints the time from the click to
 # the panel's first paint and the resident memory with the panel open and
 # after closing it.
 #   desktop_panel.sh path/to/lumaret
@@ -15,25 +16,60 @@ source "$(dirname "$0")/desktop_session.sh"
 require_tools Xvfb openbox trayer xdotool xmessage
 start_desktop
 
-# The event log lives in a folder that does not exist yet: no permission.
-export LUMARET_EVENT_LOG="$tmp/later/events.jsonl" LUMARET_LOG_STDERR=1
+# The input permission is missing: a stand-in device folder holds neither
+# uinput nor the recorded touchpad's event node (as root, only a node that is
+# not there cannot be opened). The pad slides along its bottom edge (tracks)
+# one second after it is first read.
+devices="$tmp/dev"
+mkdir -p "$devices/input"
+replay="$tmp/replay.jsonl"
+awk 'BEGIN {
+    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"node\":\"input/event5\"}}"
+    t = 1.0
+    for (i = 0; i <= 41; i++) {
+        state = i == 0 ? 3 : i == 41 ? 5 : 4
+        x = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
+        printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":1,\"state\":%d,\"x\":%.4f,\"y\":0.02}]}\n", t, state, x
+        t += 0.008
+    }
+    printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
+}' >"$replay"
+events="$tmp/events.jsonl"
+export LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 LUMARET_TOUCH_REPLAY="$replay"
+export LUMARET_DEVICE_ROOT="$devices"
 "$bin" >"$tmp/lumaret.log" 2>&1 &
 app=$!
 pids+=($app)
+skips() { grep '"type":"mediaKey"' "$events" 2>/dev/null | grep '"down":true' | grep -cE '"key":"(next|previous)"'; }
 
-# 1. Without the permission the onboarding window shows; it turns ready
-#    once the permission appears.
+# 1. Without the permission the header and the tray's tooltip say why (the
+#    log names the state they show), the log names both rules, and the
+#    welcome window shows; it turns ready once the nodes appear, and a slide
+#    then presses its key, with no restart.
 waitfor 15 xdotool search --onlyvisible --name '^Welcome to Lumaret$' ||
-    fail "the onboarding window did not show"
-grep -q "onboarding: Accessibility allowed" "$tmp/lumaret.log" && fail "allowed too early"
-mkdir "$tmp/later"
-waitfor 5 grep -q "onboarding: Accessibility allowed" "$tmp/lumaret.log" ||
-    fail "the onboarding window did not turn ready"
+    fail "the welcome window did not show"
+waitfor 5 grep -q "state: Lumaret: Touchpad not readable: install the rule" "$tmp/lumaret.log" ||
+    fail "the state does not say the touchpad cannot be read"
+grep -q "touchpad $devices/input/event5 not readable .*70-lumaret-touchpad.rules" "$tmp/lumaret.log" ||
+    fail "the log does not name the touchpad's node and its rule"
+grep -q "$devices/uinput cannot be opened for writing: install 70-lumaret-uinput.rules" "$tmp/lumaret.log" ||
+    fail "the log does not name the virtual keyboard's rule"
+grep -q "welcome window: input access allowed" "$tmp/lumaret.log" && fail "allowed too early"
+echo "ok: without the permission the state says why and the welcome window shows"
+: >"$devices/uinput"
+: >"$devices/input/event5"
+waitfor 5 grep -q "welcome window: input access allowed" "$tmp/lumaret.log" ||
+    fail "the welcome window did not turn ready"
+waitfor 5 grep -q "state: Lumaret: On" "$tmp/lumaret.log" || fail "the state did not turn On"
+skipped() { [ "$(skips)" -gt 0 ]; }
+waitfor 5 skipped ||
+    fail "the replayed slide pressed no key; the event log: $(cat "$events" 2>/dev/null)"
+echo "ok: once the nodes appeared the window turned ready and a slide skipped $(skips) track(s)"
 onboarding=$(xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1)
 xdotool windowactivate --sync "$onboarding" key Return 2>/dev/null
 waitfor 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lumaret\$')\" ]" ||
-    fail "Done did not close the onboarding window"
-echo "ok: onboarding window turned ready when the permission appeared"
+    fail "Done did not close the welcome window"
+echo "ok: Done closed the welcome window"
 
 # 2. A click on the tray icon opens the panel, 340 wide, under the icon.
 waitfor 10 tray_icon || fail "the tray holds no icon"

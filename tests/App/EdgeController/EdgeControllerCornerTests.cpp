@@ -106,7 +106,7 @@ TEST_F(ControllerTest, TrustChangesAreLoggedAndReportedOnlyWhenTheyChange) {
                                                       PermissionTracker::Change::revoked}));
     int logged = 0;
     for (const std::string& message : capture.messages())
-        logged += message.rfind("Accessibility ", 0) == 0 ? 1 : 0;
+        logged += message.rfind("input access ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(logged, 2);
 }
 

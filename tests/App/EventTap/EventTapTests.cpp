@@ -92,7 +92,7 @@ TEST_F(EventTapTest, InstallingTwiceKeepsTheWorkingTap) {
     EXPECT_TRUE(tap->install());
     EXPECT_EQ(pointer->tapsCreated(), 1);
     EXPECT_TRUE(tap->isInstalled());
-    EXPECT_EQ(count("event tap installed"), 1);
+    EXPECT_EQ(count("pointer watch started"), 1);
 }
 
 TEST_F(EventTapTest, TapRunsEnabledOnItsOwnNamedThread) {
@@ -110,11 +110,11 @@ TEST_F(EventTapTest, NoTapIsLoggedWithItsTrueReasonAndNothingIsInstalled) {
     const Case cases[] = {
         {{"the X server refused the tap's connection", true},
          LogLevel::error,
-         "event tap not created: the X server refused the tap's connection"},
+         "pointer watch not started: the X server refused the tap's connection"},
         // Not a permission the user could grant: Wayland never hands it out.
         {{"Wayland gives no program the pointer over other applications' windows", false},
          LogLevel::info,
-         "no event tap: Wayland gives no program the pointer over other applications' windows"},
+         "no pointer watch: Wayland gives no program the pointer over other applications' windows"},
     };
     for (const Case& c : cases) {
         logs.sink().clear();
@@ -148,7 +148,7 @@ TEST_F(EventTapTest, UninstallClosesTheGateFreesThePointerAndEndsTheThread) {
     EXPECT_TRUE(port->hasFinished());
     EXPECT_EQ(freeze.anchor(), std::nullopt);
     EXPECT_FALSE(tap->shouldDrop(Type::leftMouseDown));
-    EXPECT_EQ(count("event tap removed"), 1);
+    EXPECT_EQ(count("pointer watch stopped"), 1);
 }
 
 TEST_F(EventTapTest, TapSwitchedOffBehindItsBackIsSwitchedOnAgain) {
@@ -168,7 +168,7 @@ TEST_F(EventTapTest, StalePortIsReplacedAtTheNextInstall) {
     EXPECT_NE(first, second);
     EXPECT_EQ(pointer->tapsCreated(), 2);
     EXPECT_TRUE(first->hasFinished());
-    EXPECT_EQ(count("event tap removed"), 1);
+    EXPECT_EQ(count("pointer watch stopped"), 1);
 }
 
 // The tap only listens while it has something to drop, so the desktop keeps

@@ -39,7 +39,7 @@ TEST_F(HUDTimingTest, SecondNoticeReplacesTheFirstAtOnceAndRestartsTheTimer) {
     main->advance(0.5);
     hud->show(HUD::Kind::notice(Notice::needsAccessibility));
 
-    EXPECT_EQ(hud->model().title.value(), "Allow Accessibility for Lumaret");
+    EXPECT_EQ(hud->model().title.value(), "Allow input access for Lumaret");
     EXPECT_EQ(hud->model().leading.value(), "hand.raised.fill");
     EXPECT_NEAR(opacity(), 1, 0.01); // no second fade-in
 

@@ -95,14 +95,14 @@ TEST_F(ShortcutMenuTest, AnOpenPopUpLeavesLoadingOnceAnEmptyListArrives) {
     list = {{}, false};
     QAction* item = shortcutItem(button, Corner::topLeft);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(outline(*item->menu()),
-              (std::vector<QString>{QString::fromUtf8("Loading…"), "-", "Open Shortcuts"}));
+    EXPECT_EQ(outline(*item->menu()), (std::vector<QString>{QString::fromUtf8("Loading…"), "-",
+                                                            "Open the shortcuts folder"}));
     EXPECT_FALSE(item->menu()->actions()[0]->isEnabled());
 
     list = {{}, true};
     item = shortcutItem(button, Corner::topLeft);
     EXPECT_EQ(outline(*item->menu()),
-              (std::vector<QString>{"No shortcuts yet", "-", "Open Shortcuts"}));
+              (std::vector<QString>{"No shortcuts yet", "-", "Open the shortcuts folder"}));
 }
 
 TEST_F(ShortcutMenuTest, TitleShowsTheChosenNameOnlyWhileTheCornerRunsIt) {

@@ -244,15 +244,22 @@ protected:
             ticks.push_back(id);
             return true;
         };
+        livePads = FeelPage::hapticsAvailable();
+        FeelPage::hapticsAvailable() = [this] {
+            return canTap;
+        };
         page = std::make_unique<FeelPage>(prefs, DisplaySession::x11);
         show(page.get());
     }
     void TearDown() override {
         page.reset();
+        FeelPage::hapticsAvailable() = livePads;
         FeelPageRules::resetPreviewForTesting();
         PageFixture::TearDown();
     }
     std::vector<std::int32_t> ticks;
+    bool canTap = true;
+    std::function<bool()> livePads;
     std::unique_ptr<FeelPage> page;
 };
 
@@ -280,6 +287,7 @@ TEST_F(FeelPageTest, ControlsWriteTheirFieldsAndTheSpeedEndsAreExact) {
     click(page->holdSwitch());
     EXPECT_FALSE(prefs.settings().holdPointer);
     EXPECT_TRUE(page->holdRow()->isEnabled());
+    EXPECT_FALSE(page->hapticsHint()->isVisibleTo(page.get()));
 }
 
 TEST_F(FeelPageTest, UnderWaylandTheHoldRowIsOffAndSaysWhy) {
@@ -295,6 +303,22 @@ TEST_F(FeelPageTest, UnderWaylandTheHoldRowIsOffAndSaysWhy) {
         // The choice made for X11 sessions is kept.
         EXPECT_TRUE(prefs.settings().holdPointer);
     }
+}
+
+// The fault: haptic rows offered on pads that cannot tap back.
+TEST_F(FeelPageTest, WithoutAPadThatTapsBackTheHapticRowsAreOffWithTheReasonAndKeepTheirValues) {
+    LumaretSettings stored = prefs.settings();
+    stored.hapticStrength = HapticStrength::strong;
+    prefs.setSettings(stored);
+    canTap = false;
+    page = std::make_unique<FeelPage>(prefs, DisplaySession::x11);
+    show(page.get());
+    EXPECT_FALSE(page->hapticsSwitch()->isEnabled());
+    EXPECT_FALSE(page->strengthSlider()->isEnabled());
+    EXPECT_TRUE(page->holdSwitch()->isEnabled());
+    EXPECT_TRUE(page->hapticsHint()->isVisibleTo(page.get()));
+    click(page->hapticsSwitch());
+    EXPECT_EQ(prefs.settings(), stored) << "the stored values stay";
 }
 
 } // namespace

@@ -1,9 +1,14 @@
+#include "App/Accessibility.h"
+#include "App/InputAccess.h"
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/OnboardingView.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
 #include "PanelFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,7 +30,7 @@ protected:
     OnboardingWindowController controller{false};
 };
 
-TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyAtTheNextTick) {
+TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyWhenItsWatchSaysSo) {
     controller.show();
     OnboardingView* view = controller.view();
     EXPECT_TRUE(controller.window()->isVisible());
@@ -33,39 +38,71 @@ TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyAtTheNextTick) {
     EXPECT_EQ(controller.window()->width(), 480);
     EXPECT_EQ(view->headline()->text(), "One permission, and Lumaret is ready");
     EXPECT_TRUE(view->openButton()->isVisibleTo(controller.window()));
+    EXPECT_EQ(view->openButton()->text(), "Open help");
     EXPECT_TRUE(view->laterButton()->isVisibleTo(controller.window()));
     EXPECT_FALSE(view->doneButton()->isVisibleTo(controller.window()));
 
     trusted = true;
-    advance(0.9);
+    checks = 0;
+    advance(60);
+    EXPECT_EQ(checks, 0) << "nothing is polled";
     EXPECT_FALSE(controller.model().allowed());
-    advance(0.2);
+    controller.model().permissionChanged();
     EXPECT_TRUE(controller.model().allowed());
     EXPECT_EQ(view->headline()->text(), "Lumaret is ready");
     EXPECT_EQ(view->subtitle()->text(),
-              "Accessibility is allowed. Slide along the edges of the trackpad to try it.");
+              "Input access is allowed. Slide along the edges of the touchpad to try it.");
     EXPECT_TRUE(view->doneButton()->isVisibleTo(controller.window()));
     EXPECT_TRUE(view->allowedMark()->isVisibleTo(controller.window()));
     EXPECT_FALSE(view->hint()->isVisibleTo(controller.window()));
+    EXPECT_FALSE(view->commands()->isVisibleTo(controller.window()));
     EXPECT_FALSE(view->openButton()->isVisibleTo(controller.window()));
 
     trusted = false;
-    advance(1);
+    controller.model().permissionChanged();
     EXPECT_FALSE(controller.model().allowed()) << "a revoked permission turns it back";
 }
 
-TEST_F(Onboarding, ShowingAgainKeepsOnePollAndClosingEndsIt) {
+TEST_F(Onboarding, ItFollowsTheInputPermissionOnlyWhileOpen) {
+    InputAccess& access = InputAccess::shared();
+    const TouchpadStatus before = access.touchpads();
     controller.show();
     controller.show();
     checks = 0;
-    advance(1.01);
-    EXPECT_EQ(checks, 1) << "never two polls";
+    access.touchpadsStarted({TouchpadStatus::State::unreadable, "/dev/input/event7", "x"});
+    EXPECT_EQ(checks, 1) << "followed once, however often shown";
     controller.view()->pressCancel();
     EXPECT_FALSE(controller.window()->isVisible());
     EXPECT_FALSE(controller.model().isWatching());
     checks = 0;
-    advance(5);
+    access.touchpadsStarted(before);
     EXPECT_EQ(checks, 0);
+}
+
+TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen) {
+    controller.show();
+    OnboardingView* view = controller.view();
+    const QString rules = view->hint()->text();
+    EXPECT_TRUE(rules.contains("70-lumaret-touchpad.rules")) << rules.toStdString();
+    EXPECT_TRUE(rules.contains("70-lumaret-uinput.rules")) << rules.toStdString();
+    const QString commands = view->commands()->toPlainText();
+    EXPECT_TRUE(commands.contains("/70-lumaret-touchpad.rules /etc/udev/rules.d/"));
+    EXPECT_TRUE(commands.contains("/70-lumaret-uinput.rules /etc/udev/rules.d/"));
+    EXPECT_TRUE(commands.contains("sudo udevadm control --reload"));
+
+    view->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
+
+    EXPECT_FALSE(view->helpFailed()->isVisibleTo(controller.window()));
+    view->openHelpPage = [] {
+        return false;
+    };
+    view->openButton()->click();
+    EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
+    const std::string path = Accessibility::helpPath();
+    EXPECT_EQ(view->helpFailed()->text().toStdString(),
+              path.empty() ? "The help page is not installed; the README says the same."
+                           : "Nothing could open the help page. It is at " + path);
 }
 
 TEST_F(Onboarding, ReturnPressesTheDefaultButtonAndEscOnlyWhileWaiting) {

@@ -140,9 +140,20 @@ TEST_F(ShortcutsTest, NamesChangeOnlyOnTheMainQueue) {
     EXPECT_EQ(shortcuts.names(), std::vector<std::string>{"A"});
 }
 
-TEST_F(ShortcutsTest, AFailedRunLogsPrivatelyAndReportsOnTheMainQueue) {
+// The log says which shortcut and why, so that it can be mended.
+TEST_F(ShortcutsTest, AFailedRunLogsWhichAndWhyAndReportsOnTheMainQueue) {
     ScopedLogCapture capture;
-    for (const std::optional<int> status : {std::optional<int>(1), std::optional<int>()}) {
+    const struct {
+        std::optional<int> status;
+        std::string reason;
+    } cases[] = {
+        {1, "it ended with status 1"},
+        {125, "lumaret-shortcuts refused it: it must be an executable file in "},
+        {126, "the system would not start it"},
+        {127, "the interpreter its first line names is not installed"},
+        {std::nullopt, "lumaret-shortcuts could not be started"},
+    };
+    for (const auto& [status, reason] : cases) {
         capture.sink().clear();
         fake->answerStatus(status);
         std::vector<Notice> failures;
@@ -153,7 +164,9 @@ TEST_F(ShortcutsTest, AFailedRunLogsPrivatelyAndReportsOnTheMainQueue) {
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].level, LogLevel::error);
         EXPECT_EQ(records[0].category, "app");
-        EXPECT_EQ(records[0].message, "shortcut <private> did not run");
+        EXPECT_TRUE(
+            records[0].message.starts_with("shortcut \"Secret name\" did not run: " + reason))
+            << records[0].message;
     }
 }
 

@@ -21,15 +21,15 @@ TEST(Notice, CasesTextsAndLinesInOrder) {
         std::string_view text;
     };
     const Row rows[] = {
-        {Notice::needsAccessibility, "Allow Accessibility for Lumaret"},
+        {Notice::needsAccessibility, "Allow input access for Lumaret"},
         {Notice::noVolumeControl, "This output has no volume control"},
         {Notice::noMuteControl, "This output cannot be muted"},
         {Notice::noBrightnessControl, "Display brightness cannot be set"},
         {Notice::displayRefusesBrightness, "This display does not allow brightness control"},
-        {Notice::noKeyboardBacklight, "No keyboard backlight on this Mac"},
+        {Notice::noKeyboardBacklight, "No keyboard backlight on this computer"},
         {Notice::noShortcutChosen, "Pick a shortcut in Lumaret's menu"},
         {Notice::shortcutFailed, "The shortcut did not run"},
-        {Notice::actionUnavailable, "Not available on this Mac"},
+        {Notice::actionUnavailable, "Not available on this computer"},
     };
     ASSERT_EQ(allCases<Notice>().size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {

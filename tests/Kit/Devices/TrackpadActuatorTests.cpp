@@ -151,9 +151,8 @@ TEST_F(TrackpadActuatorTest, WithoutACapablePadTheFallbackIsLoggedOncePerLookup)
         EXPECT_EQ(log.messages().size(), 2u);
         EXPECT_EQ(log.sink().records()[0].level, LogLevel::info);
     }
-    EXPECT_STREQ(
-        TrackpadActuator::noActuatorMessage,
-        "no Taptic trackpad to actuate; using NSHapticFeedbackManager until devices change");
+    EXPECT_STREQ(TrackpadActuator::noActuatorMessage,
+                 "no touchpad here can tap back: haptic feedback is off until devices change");
 }
 
 TEST_F(TrackpadActuatorTest, WithoutTheEntryPointsNothingIsTried) {

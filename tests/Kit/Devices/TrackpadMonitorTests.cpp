@@ -11,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -131,15 +132,37 @@ TEST_F(TrackpadMonitorTest, MissingQueriesLeaveTheirFallbacks) {
                             std::nullopt, std::nullopt, std::nullopt}));
 }
 
-TEST_F(TrackpadMonitorTest, AnUnusableLibraryLogsAnErrorOnEveryStart) {
+TEST_F(TrackpadMonitorTest, AnUnusableLibraryIsTheStateOfEveryStart) {
     MultitouchAPI::setSharedForTesting(std::nullopt);
     EXPECT_FALSE(TrackpadMonitor::isAvailable());
-    ScopedLogCapture log;
     EXPECT_EQ(monitor().start(), 0);
+    EXPECT_EQ(monitor().status().state, TouchpadStatus::State::noLibrary);
+    EXPECT_EQ(monitor().status().headline(), "Touchpad library missing");
+}
+
+// Why no touchpad is read: none found, or found and not readable (its node
+// and reason kept); a pad read clears it.
+TEST_F(TrackpadMonitorTest, TheStateSaysWhyNoTouchpadIsRead) {
     EXPECT_EQ(monitor().start(), 0);
-    ASSERT_EQ(log.sink().records().size(), 2u);
-    EXPECT_EQ(log.sink().records()[0], (LogRecord{LogLevel::error, "com.lumaret.Lumaret", "touch",
-                                                  "MultitouchSupport.framework not available"}));
+    EXPECT_EQ(monitor().status().state, TouchpadStatus::State::noTouchpad);
+    EXPECT_EQ(monitor().status().headline(), "No touchpad found");
+
+    fake().refused = {{"/dev/input/event7", EACCES}, {"/dev/input/event9", EACCES}};
+    EXPECT_EQ(monitor().start(), 0);
+    const TouchpadStatus unreadable = monitor().status();
+    EXPECT_EQ(unreadable.state, TouchpadStatus::State::unreadable);
+    EXPECT_EQ(unreadable.node, "/dev/input/event7");
+    EXPECT_EQ(unreadable.reason, "Permission denied");
+    EXPECT_EQ(unreadable.headline(), "Touchpad not readable: install the rule");
+    EXPECT_NE(unreadable.logLine().find("/dev/input/event7 not readable (Permission denied): "
+                                        "install 70-lumaret-touchpad.rules"),
+              std::string::npos)
+        << unreadable.logLine();
+
+    fake().addListed(pad(1));
+    EXPECT_EQ(monitor().start(), 1);
+    EXPECT_TRUE(monitor().status().isReading());
+    EXPECT_EQ(monitor().status().headline(), "");
 }
 
 TEST_F(TrackpadMonitorTest, StopWithoutARunStopsNoDevice) {

@@ -17,41 +17,54 @@ std::vector<std::string> bundleIDs(const std::vector<AppRule>& rules) {
     return ids;
 }
 
-const std::vector<std::string> presetIDs{"com.apple.QuickTimePlayerX", "com.colliderli.iina",
-                                         "org.videolan.vlc",           "com.apple.Safari",
-                                         "com.google.Chrome",          "company.thebrowser.Browser",
-                                         "com.apple.Preview"};
+// Desktop entry ids as Debian's packages install them.
+const std::vector<std::string> presetIDs{"vlc",
+                                         "mpv",
+                                         "org.gnome.Totem",
+                                         "io.github.celluloid_player.Celluloid",
+                                         "firefox",
+                                         "firefox-esr",
+                                         "chromium",
+                                         "google-chrome",
+                                         "org.gnome.eog",
+                                         "org.gnome.Loupe",
+                                         "org.kde.gwenview",
+                                         "org.gnome.Evince",
+                                         "org.kde.okular"};
 
 AppRule safariScroll() {
-    return {"com.apple.safari", "Safari", true, {{Edge::bottom, SlideAction::scroll}}};
+    return {"Firefox", "Firefox", true, {{Edge::bottom, SlideAction::scroll}}};
 }
 
-TEST(AppPresets, SevenRulesAllOffOverridingTheBottomEdge) {
+TEST(AppPresets, PlayersBrowsersAndViewersAllOffOverridingTheBottomEdge) {
     const auto& all = AppPresets::all();
     EXPECT_EQ(bundleIDs(all), presetIDs);
     const std::vector<SlideAction> bottoms{
-        SlideAction::scrub, SlideAction::scrub, SlideAction::scrub, SlideAction::tabs,
-        SlideAction::tabs,  SlideAction::tabs,  SlideAction::zoom};
+        SlideAction::scrub, SlideAction::scrub, SlideAction::scrub, SlideAction::scrub,
+        SlideAction::tabs,  SlideAction::tabs,  SlideAction::tabs,  SlideAction::tabs,
+        SlideAction::zoom,  SlideAction::zoom,  SlideAction::zoom,  SlideAction::zoom,
+        SlideAction::zoom};
+    ASSERT_EQ(all.size(), bottoms.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_FALSE(all[i].enabled);
         EXPECT_EQ(all[i].edges, (std::map<Edge, SlideAction>{{Edge::bottom, bottoms[i]}}));
     }
-    EXPECT_EQ(all[0].name, "QuickTime Player");
-    EXPECT_EQ(all[5].name, "Arc");
+    EXPECT_EQ(all[0].name, "VLC");
+    EXPECT_EQ(all[5].name, "Firefox ESR");
 }
 
 TEST(AppPresets, LookupIgnoresCase) {
-    EXPECT_EQ(AppPresets::preset("ORG.VIDEOLAN.VLC"), AppPresets::all()[2]);
+    EXPECT_EQ(AppPresets::preset("ORG.GNOME.TOTEM"), AppPresets::all()[2]);
     EXPECT_EQ(AppPresets::preset("com.example.none"), std::nullopt);
-    EXPECT_EQ(AppPresets::preset("org.videolan.vl"), std::nullopt);
+    EXPECT_EQ(AppPresets::preset("org.gnome.Tote"), std::nullopt);
 }
 
 TEST(AppRule, MatchesTheFrontApplicationIgnoringASCIICase) {
     const AppRule rule = safariScroll();
-    EXPECT_TRUE(rule.matches("com.apple.Safari"));
-    EXPECT_TRUE(rule.matches("COM.APPLE.SAFARI"));
+    EXPECT_TRUE(rule.matches("firefox"));
+    EXPECT_TRUE(rule.matches("FIREFOX"));
     EXPECT_FALSE(rule.matches(std::nullopt));
-    EXPECT_FALSE(rule.matches("com.apple.Safari2"));
+    EXPECT_FALSE(rule.matches("firefox2"));
     EXPECT_FALSE(rule.matches(""));
     EXPECT_TRUE(equalsIgnoringCase("", ""));
     EXPECT_FALSE(equalsIgnoringCase("a@", "a`")); // neighbours of the letters do not fold
@@ -61,16 +74,16 @@ TEST(AppRule, MatchesTheFrontApplicationIgnoringASCIICase) {
 TEST(AppRules, MergedReplacesPresetsInPlaceAndAppendsTheRest) {
     const AppRule other{"com.example.player", "Player", true, {}};
     const AppRule otherAgain{"COM.EXAMPLE.PLAYER", "Player 2", true, {}};
-    const AppRule secondSafari{"com.apple.SAFARI", "Second", true, {}};
+    const AppRule secondSafari{"FIREFOX", "Second", true, {}};
     const auto merged =
         AppRules::merged({other, safariScroll(), otherAgain, secondSafari}, AppPresets::all());
 
     std::vector<std::string> want = presetIDs;
-    want[3] = "com.apple.safari"; // the saved rule in its own letter case
+    want[4] = "Firefox"; // the saved rule in its own letter case
     want.push_back("com.example.player");
     EXPECT_EQ(bundleIDs(merged), want);
-    EXPECT_EQ(merged[3], safariScroll());
-    EXPECT_EQ(merged[7], other);
+    EXPECT_EQ(merged[4], safariScroll());
+    EXPECT_EQ(merged[13], other);
     EXPECT_EQ(bundleIDs(AppRules::merged({}, AppPresets::all())), presetIDs);
 }
 
@@ -79,8 +92,8 @@ TEST(AppRules, ActiveIsTheFirstEnabledMatch) {
     off.enabled = false;
     AppRule tabs = safariScroll();
     tabs.edges[Edge::bottom] = SlideAction::tabs;
-    EXPECT_EQ(AppRules::active({off, tabs, safariScroll()}, "com.apple.Safari"), tabs);
-    EXPECT_EQ(AppRules::active({off}, "com.apple.Safari"), std::nullopt);
+    EXPECT_EQ(AppRules::active({off, tabs, safariScroll()}, "firefox"), tabs);
+    EXPECT_EQ(AppRules::active({off}, "firefox"), std::nullopt);
     EXPECT_EQ(AppRules::active({tabs}, std::nullopt), std::nullopt);
 }
 
@@ -115,18 +128,30 @@ TEST(SettingsRules, AnEnabledSavedRuleShapesTheEffectiveLayout) {
     settings.appRules = {safariScroll()};
 
     const auto all = settings.allAppRules();
-    ASSERT_EQ(all.size(), 7u);
-    EXPECT_EQ(all[3].bundleID, "com.apple.safari");
+    ASSERT_EQ(all.size(), 13u);
+    EXPECT_EQ(all[4].bundleID, "Firefox");
 
-    const ActionLayout effective = settings.effectiveLayout("com.apple.Safari");
+    const ActionLayout effective = settings.effectiveLayout("firefox");
     EXPECT_EQ(effective.edges.at(Edge::bottom), SlideAction::scroll);
     EXPECT_EQ(effective.edges.at(Edge::left), settings.layout.edges.at(Edge::left));
     EXPECT_EQ(effective.corners, settings.layout.corners);
     EXPECT_EQ(settings.effectiveLayout(std::nullopt), settings.layout);
-    EXPECT_EQ(settings.effectiveLayout("com.google.Chrome"), settings.layout);
+    EXPECT_EQ(settings.effectiveLayout("google-chrome"), settings.layout);
 
     settings.appRules[0].enabled = false;
-    EXPECT_EQ(settings.effectiveLayout("com.apple.Safari"), settings.layout);
+    EXPECT_EQ(settings.effectiveLayout("firefox"), settings.layout);
+}
+
+// Rules stored under another system's application ids are kept as they are.
+TEST(SettingsRules, ARuleStoredUnderAnOldIdentifierStays) {
+    LumaretSettings settings;
+    const AppRule old{"com.apple.Safari", "Safari", true, {{Edge::bottom, SlideAction::scroll}}};
+    settings.appRules = {old};
+    const auto all = settings.allAppRules();
+    ASSERT_EQ(all.size(), presetIDs.size() + 1);
+    EXPECT_EQ(all.back(), old);
+    EXPECT_EQ(settings.effectiveLayout("com.apple.Safari").edges.at(Edge::bottom),
+              SlideAction::scroll);
 }
 
 TEST(SettingsRules, SavedRulesForOtherApplicationsFollowThePresetsInOrder) {
@@ -143,7 +168,7 @@ TEST(SettingsRules, SavedRulesForOtherApplicationsFollowThePresetsInOrder) {
 }
 
 TEST(SettingsRules, SetRuleForgetsRulesEqualToTheirPreset) {
-    const AppRule preset = *AppPresets::preset("com.apple.Safari");
+    const AppRule preset = *AppPresets::preset("firefox");
     LumaretSettings settings;
     settings.setRule({"com.example.first", "First", true, {}});
     settings.setRule(safariScroll());
@@ -159,28 +184,26 @@ TEST(SettingsRules, SetRuleForgetsRulesEqualToTheirPreset) {
     EXPECT_EQ(settings.appRules.back(), enabled);
 
     AppRule otherCase = preset;
-    otherCase.bundleID = "com.apple.SAFARI";
+    otherCase.bundleID = "FIREFOX";
     settings.setRule(otherCase);
-    EXPECT_EQ(
-        bundleIDs(settings.appRules),
-        (std::vector<std::string>{"com.example.first", "com.example.last", "com.apple.SAFARI"}));
+    EXPECT_EQ(bundleIDs(settings.appRules),
+              (std::vector<std::string>{"com.example.first", "com.example.last", "FIREFOX"}));
 
     // Storing a rule taken from the record itself.
     settings.setRule(settings.appRules[0]);
-    EXPECT_EQ(
-        bundleIDs(settings.appRules),
-        (std::vector<std::string>{"com.example.last", "com.apple.SAFARI", "com.example.first"}));
+    EXPECT_EQ(bundleIDs(settings.appRules),
+              (std::vector<std::string>{"com.example.last", "FIREFOX", "com.example.first"}));
 }
 
 TEST(SettingsRules, RemoveRuleIgnoresCase) {
     LumaretSettings settings;
-    settings.appRules = {{"com.apple.Preview", "Preview", true, {}},
+    settings.appRules = {{"org.gnome.Evince", "Evince", true, {}},
                          {"com.example.keep", "Keep", true, {}},
-                         {"com.apple.preview", "Again", false, {}}};
-    settings.removeRule("COM.APPLE.PREVIEW");
+                         {"org.gnome.evince", "Again", false, {}}};
+    settings.removeRule("ORG.GNOME.EVINCE");
     EXPECT_EQ(bundleIDs(settings.appRules), std::vector<std::string>{"com.example.keep"});
     const auto all = settings.allAppRules();
-    EXPECT_EQ(all[6], *AppPresets::preset("com.apple.Preview"));
+    EXPECT_EQ(all[11], *AppPresets::preset("org.gnome.Evince"));
 }
 
 TEST(SettingsRules, RemoveRuleTakesAnIdentifierFromTheRecordItself) {

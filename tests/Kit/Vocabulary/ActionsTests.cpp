@@ -42,7 +42,7 @@ TEST(Actions, RawValuesRoundTripForEveryCase) {
 }
 
 TEST(Actions, TitlesAndFlags) {
-    EXPECT_EQ(title(CornerAction::appExpose), "App Expos\xC3\xA9");
+    EXPECT_EQ(title(CornerAction::appExpose), "App Windows");
     EXPECT_EQ(title(CornerAction::appExpose).size(), 11u);
     EXPECT_EQ(title(SlideAction::tracks), "Previous / Next Track");
     EXPECT_EQ(title(Edge::bottom), "Bottom edge");

@@ -10,7 +10,7 @@ namespace lumaret {
 namespace {
 
 bool uinputWritable() {
-    return ::access(UinputEventPoster::devicePath, W_OK) == 0;
+    return ::access(UinputEventPoster::devicePath().c_str(), W_OK) == 0;
 }
 
 TEST(EventPoster, EffectLogGrantsPostingWithoutUinput) {

@@ -27,10 +27,10 @@ TEST(ReplayScript, ReadsDevicesAndFramesWithTheirDefaults) {
     ASSERT_FALSE(script.error) << *script.error;
 
     ASSERT_EQ(script.devices.size(), 2u);
-    EXPECT_EQ(script.devices[0], (ReplayDevice{1, true, 15780, 9780, 0}));
+    EXPECT_EQ(script.devices[0], (ReplayDevice{1, true, 15780, 9780, 0, std::nullopt}));
     // Only one side known: the size is unknown.
-    EXPECT_EQ(script.devices[1],
-              (ReplayDevice{18446744073709551615ull, false, 16000, std::nullopt, std::nullopt}));
+    EXPECT_EQ(script.devices[1], (ReplayDevice{18446744073709551615ull, false, 16000, std::nullopt,
+                                               std::nullopt, std::nullopt}));
 
     ASSERT_EQ(script.frames.size(), 3u);
     EXPECT_DOUBLE_EQ(script.frames[0].time, 0.008);
@@ -108,12 +108,21 @@ TEST(ReplayScript, StopsAtTheFirstLineItCannotTake) {
          R"({"device":{"id":4,"builtIn":false}})",
          "line 2: device id used twice"},
         {manyDevices, "line 17: too many devices"},
+        {R"({"device":{"id":4,"builtIn":true,"node":"/dev/input/event4"}})",
+         "line 1: node not a relative path"},
+        {R"({"device":{"id":4,"builtIn":true,"node":"../etc/passwd"}})",
+         "line 1: node not a relative path"},
+        {R"({"device":{"id":4,"builtIn":true,"node":7}})", "line 1: node not a relative path"},
     };
     for (const auto& c : deviceCases) {
         const auto script = ReplayScript::parse(c.text);
         ASSERT_TRUE(script.error) << c.text.substr(0, 80);
         EXPECT_EQ(*script.error, c.error);
     }
+    const auto withNode =
+        ReplayScript::parse(R"({"device":{"id":4,"builtIn":true,"node":"input/event4"}})");
+    ASSERT_FALSE(withNode.error);
+    EXPECT_EQ(withNode.devices.at(0).node, "input/event4");
 }
 
 class ReplayFile : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "Platform/I2C/LinuxI2CAdapters.h"
+#include "Platform/Log/CapturingLogSink.h"
 #include "Platform/Sysfs/FakeSysfsTree.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,20 @@ TEST(LinuxI2CAdapters, AnAbsentOrUnusableDeviceDoesNotOpen) {
     folder.write("etc", "");
     EXPECT_EQ(adapters.open("../etc", 0x37), nullptr);
     EXPECT_EQ(adapters.open("i2c-8", 0x80), nullptr);
+}
+
+// Without i2c-dev loaded there is no node at all: the log says which module
+// to load, once per adapter.
+TEST(LinuxI2CAdapters, AMissingNodeNamesTheModuleOnce) {
+    FakeSysfsTree folder;
+    LinuxI2CAdapters adapters(folder.root());
+    ScopedLogCapture log;
+    adapters.open("i2c-7", 0x37);
+    adapters.open("i2c-7", 0x37);
+    const auto messages = log.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("i2c-7 does not exist: load the i2c-dev module"), std::string::npos)
+        << messages[0];
 }
 
 } // namespace

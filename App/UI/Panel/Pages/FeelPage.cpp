@@ -1,5 +1,8 @@
 #include "App/UI/Panel/Pages/FeelPage.h"
 
+#include "Kit/Touch/TrackpadActuator.h"
+#include "Kit/Touch/TrackpadMonitor.h"
+
 #include "App/Preferences.h"
 #include "App/UI/Panel/Pages/PageParts.h"
 #include "App/UI/Panel/Pages/PageRules.h"
@@ -77,9 +80,8 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
                                              QStringLiteral("How much one slide changes the level."),
                                              true, speedControl)));
 
-    layout->addWidget(new PanelHint(std::string("option"),
-                                    QStringLiteral("Hold Option while sliding for small steps."),
-                                    false));
+    layout->addWidget(new PanelHint(
+        std::string("keyboard"), QStringLiteral("Hold Alt while sliding for small steps."), false));
 
     // Edge width: a segmented picker over the preview card.
     auto* widthControl = new QWidget;
@@ -128,9 +130,11 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
         settings.haptics = on;
         prefs_.setSettings(std::move(settings));
     });
-    rowLayout->addWidget(new PanelRow(QStringLiteral("Haptic feedback"),
-                                      QStringLiteral("A tick in the trackpad as the level changes."),
-                                      false, haptics_));
+    canTap_ = hapticsAvailable() && hapticsAvailable()();
+    hapticsRow_ = new PanelRow(QStringLiteral("Haptic feedback"),
+                               QStringLiteral("A tick in the trackpad as the level changes."),
+                               false, haptics_);
+    rowLayout->addWidget(hapticsRow_);
     strengthControl_ = new QWidget;
     auto* strengthRow = new QHBoxLayout(strengthControl_);
     strengthRow->setContentsMargins(0, 0, 0, 0);
@@ -148,8 +152,16 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     strengthRow->addWidget(endLabel(QStringLiteral("Strong")));
     strengthRow->addStretch(1);
     strengthControl_->setGraphicsEffect(new QGraphicsOpacityEffect);
-    rowLayout->addWidget(new StackedRow(QStringLiteral("Strength"), std::nullopt, false,
-                                        strengthControl_));
+    strengthRow_ =
+        new StackedRow(QStringLiteral("Strength"), std::nullopt, false, strengthControl_);
+    rowLayout->addWidget(strengthRow_);
+    // Without a pad that can tap back the rows stay, greyed, with the reason;
+    // their stored values are kept.
+    hapticsHint_ = new PanelHint(std::string("info.circle"),
+                                 QStringLiteral("No touchpad here can tap back, so there is no "
+                                                "haptic feedback."),
+                                 false);
+    hapticsHint_->setVisible(!canTap_);
     hold_ = new PanelSwitch(QStringLiteral("Keep the pointer still"));
     connect(hold_, &QAbstractButton::toggled, this, [this](bool on) {
         LumaretSettings settings = prefs_.settings();
@@ -169,6 +181,7 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     rowLayout->addWidget(holdRow_);
     layout->addSpacing(4);
     layout->addWidget(section(rows));
+    layout->addWidget(hapticsHint_);
     layout->addStretch(1);
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
@@ -176,6 +189,16 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
 }
 
 FeelPage::~FeelPage() = default;
+
+std::function<bool()>& FeelPage::hapticsAvailable() {
+    static std::function<bool()> available = [] {
+        std::vector<std::uint64_t> open;
+        for (const TrackpadInfo& pad : TrackpadMonitor::shared().trackpads())
+            open.push_back(pad.id);
+        return TrackpadActuator::shared().canActuateAny(open);
+    };
+    return available;
+}
 
 void FeelPage::sync() {
     const LumaretSettings& settings = prefs_.settings();
@@ -198,9 +221,11 @@ void FeelPage::sync() {
     const std::string_view strengthTitle = title(settings.hapticStrength);
     strength_->setAccessibleDescription(
         QString::fromUtf8(strengthTitle.data(), qsizetype(strengthTitle.size())));
-    strengthControl_->setEnabled(settings.haptics);
+    strengthControl_->setEnabled(settings.haptics && canTap_);
     static_cast<QGraphicsOpacityEffect*>(strengthControl_->graphicsEffect())
-        ->setOpacity(settings.haptics ? 1.0 : 0.45);
+        ->setOpacity(settings.haptics && canTap_ ? 1.0 : 0.45);
+    hapticsRow_->setEnabled(canTap_);
+    strengthRow_->setEnabled(canTap_);
     const QSignalBlocker holdBlock(hold_);
     // Off where it cannot work; the setting itself is kept for an X11 session.
     hold_->setOn(settings.holdPointer && holdAvailable_);

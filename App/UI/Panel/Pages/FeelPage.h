@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QAbstractButton;
@@ -42,6 +43,10 @@ public:
     QWidget* strengthControl() const { return strengthControl_; }
     PanelSwitch* holdSwitch() const { return hold_; }
     PanelRow* holdRow() const { return holdRow_; }
+    // The line that says no open pad can tap back; hidden when one can.
+    QWidget* hapticsHint() const { return hapticsHint_; }
+    // Whether an open pad can tap back, asked when the page is made (tests replace it).
+    static std::function<bool()>& hapticsAvailable();
 
 private:
     void sync();
@@ -57,6 +62,10 @@ private:
     PanelRow* holdRow_ = nullptr;
     const bool holdAvailable_;
     Subscription settingsSubscription_;
+    QWidget* hapticsHint_ = nullptr;
+    QWidget* hapticsRow_ = nullptr;
+    QWidget* strengthRow_ = nullptr;
+    bool canTap_ = true;
 };
 
 } // namespace lumaret

@@ -52,7 +52,7 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
         sync();
     });
     auto* loginRow = new PanelRow(QStringLiteral("Open at login"),
-                                  QStringLiteral("Start Lumaret when you log in to your Mac."),
+                                  QStringLiteral("Start Lumaret when you log in to this computer."),
                                   false, loginSwitch_);
     loginDetail_ = loginRow->detailText();
 
@@ -62,7 +62,7 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     approvalLayout->setSpacing(4);
     approvalLayout->addWidget(new SymbolImage("exclamationmark.triangle.fill", {14, 14},
                                               TextStyles::subheadline, Palette::statusWarn));
-    auto* approve = new QPushButton(QStringLiteral("Allow Lumaret in Login Items settings"));
+    auto* approve = new QPushButton(QStringLiteral("Allow Lumaret in the autostart folder"));
     approve->setFlat(true);
     approve->setFont(TextStyles::font(TextStyles::subheadline));
     connect(approve, &QPushButton::clicked, this, [] {
@@ -77,7 +77,7 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     auto* accessControl = new QWidget;
     auto* accessLayout = new QHBoxLayout(accessControl);
     accessLayout->setContentsMargins(0, 0, 0, 0);
-    allow_ = new QPushButton(QStringLiteral("Allow Accessibility…"));
+    allow_ = new QPushButton(QStringLiteral("Allow input access…"));
     allow_->setDefault(true);
     connect(allow_, &QPushButton::clicked, this, [] { Accessibility::openSettings(); });
     accessLayout->addWidget(allow_);
@@ -94,23 +94,24 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     accessLayout->addWidget(allowed_);
     accessLayout->addStretch(1);
     auto* accessRow = new StackedRow(
-        QStringLiteral("Accessibility"),
-        QStringLiteral("Lets Lumaret press the volume, brightness, keyboard light, mute and media "
-                       "keys and the keys of app edges, keep the pointer still, and stop a corner "
-                       "tap from also clicking."),
+        QStringLiteral("Input access"),
+        QStringLiteral("Lets Lumaret read the touchpad, and press the volume, brightness, keyboard "
+                       "light, mute and media keys and the keys of app edges through its virtual "
+                       "keyboard."),
         true, accessControl);
     layout->addWidget(rowsOf({loginRow, approval_, accessRow}));
 
-    magic_ = new PanelSwitch(QStringLiteral("Use Magic Trackpad edges"));
+    magic_ = new PanelSwitch(QStringLiteral("Use external touchpad edges"));
     connect(magic_, &QAbstractButton::toggled, this, [this](bool on) {
         LumaretSettings settings = prefs_.settings();
         settings.magicTrackpad = on;
         prefs_.setSettings(std::move(settings));
     });
     layout->addWidget(rowsOf({new PanelRow(
-        QStringLiteral("Use Magic Trackpad edges"),
-        QStringLiteral("Edges and corners also work on a connected Magic Trackpad."), true,
-        magic_)}));
+        QStringLiteral("Use external touchpad edges"),
+        QStringLiteral("Edges and corners also work on a touchpad plugged in over USB or "
+                       "Bluetooth."),
+        true, magic_)}));
 
     auto* restoreControl = new QWidget;
     auto* restoreLayout = new QHBoxLayout(restoreControl);

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/Pages/MainPage.h"
 
 #include "App/Accessibility.h"
+#include "App/InputAccess.h"
 #include "App/Preferences.h"
 #include "App/System/Shortcuts.h"
 #include "App/UI/Panel/PadPicture.h"
@@ -13,16 +14,16 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Components/CornerChip.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/InsetSection.h"
-#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/Settings/Components/SettingRow.h"
+#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Menus/ShortcutMenu.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -85,6 +86,7 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     // changes the corner menus only then.
     shortcutsLoadedSubscription_ =
         Shortcuts::shared().subscribeLoaded([this](const bool&) { sync(); });
+    accessSubscription_ = InputAccess::shared().subscribe([this] { sync(); });
     connect(&nav_, &PanelNav::hoverChanged, this, &MainPage::sync);
     startTrustPoll(this, [this] { pollTrust(); });
     sync();
@@ -232,7 +234,8 @@ void MainPage::sync() {
     switch_->blockSignals(true);
     switch_->setOn(settings.enabled);
     switch_->blockSignals(false);
-    subtitle_->setText(qs(MainPageRules::subtitle(settings.enabled)));
+    subtitle_->setText(
+        qs(MainPageRules::subtitle(settings.enabled, InputAccess::shared().touchpads())));
     strip_->setVisible(!accessibilityAllowed_);
     picture_->setHover(hover);
 

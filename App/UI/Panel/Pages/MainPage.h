@@ -23,8 +23,9 @@ class PopUpButton;
 class Preferences;
 class SettingRow;
 
-// The panel's first page: the header with the master switch, the strip that
-// asks for Accessibility while it is missing, the picture of the pad, a row
+// The panel's first page: the header with the master switch (its subtitle
+// says why no touchpad is read, when none is), the strip that asks for input
+// access while it is missing, the picture of the pad, a row
 // with an action pop-up for every edge and corner, the rows that open the
 // sub-pages and the footer. The edge and corner rows report the pointer to
 // the navigation model, which lights the region in the picture. Every change
@@ -81,6 +82,7 @@ private:
     Subscription settingsSubscription_;
     Subscription shortcutsSubscription_;
     Subscription shortcutsLoadedSubscription_;
+    Subscription accessSubscription_;
 };
 
 } // namespace lumaret

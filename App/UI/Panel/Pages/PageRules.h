@@ -3,6 +3,7 @@
 #include "Kit/Drawing/PadRegion.h"
 #include "Kit/Gesture/Actions.h"
 #include "Kit/LumaretSettings.h"
+#include "Kit/Touch/TouchpadStatus.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ struct MainPageRules {
                                                        Corner::bottomLeft, Corner::bottomRight};
 
     static constexpr std::string_view accessibilityText =
-        "Most edges need Accessibility to press their keys.";
+        "Most edges need input access to press their keys.";
 
     // A missing entry counts as none.
     static SlideAction current(const ActionLayout& layout, Edge edge);
@@ -47,8 +48,12 @@ struct MainPageRules {
     static LumaretSettings choosing(LumaretSettings settings, Edge edge, SlideAction action);
     static LumaretSettings choosing(LumaretSettings settings, Corner corner, CornerAction action);
 
-    // The header's subtitle.
-    static std::string_view subtitle(bool on) { return on ? "On" : "Paused"; }
+    // The header's subtitle: On, Paused, or, while on, why no touchpad is read.
+    static std::string_view subtitle(bool on, const TouchpadStatus& touchpads = {}) {
+        if (on && !touchpads.isReading())
+            return touchpads.headline();
+        return on ? "On" : "Paused";
+    }
 };
 
 // The feel page's two mapped controls: the speed slider, whose integer
@@ -85,7 +90,7 @@ struct GeneralPageRules {
     static constexpr std::string_view confirmTitle = "Restore default settings?";
     static constexpr std::string_view confirmMessage =
         "Every edge, corner, app and setting goes back to how it started. Open at login and "
-        "Accessibility stay as they are.";
+        "input access stay as they are.";
     static constexpr std::string_view confirmButton = "Restore";
 
     static bool canRestore(const LumaretSettings& settings) {

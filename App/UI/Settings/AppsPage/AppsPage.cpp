@@ -130,7 +130,15 @@ AppsPage::AppsPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
 AppsPage::~AppsPage() = default;
 
 AppRule AppsPage::rule() const {
-    return AppsPageRules::shownRule(prefs_.settings(), nav_.app());
+    if (nav_.app())
+        return AppsPageRules::shownRule(prefs_.settings(), nav_.app());
+    // The first visit: looked up once per page, the entries being read from disk.
+    if (!firstShown_)
+        firstShown_ =
+            AppsPageRules::shownRule(prefs_.settings(), std::nullopt, [](const std::string& id) {
+                return AppInfo::url(id).has_value();
+            }).bundleID;
+    return AppsPageRules::shownRule(prefs_.settings(), firstShown_);
 }
 
 bool AppsPage::installed() const {
@@ -163,7 +171,7 @@ void AppsPage::rebuildHint() {
                                 false)
                 : new PanelHint(std::string("exclamationmark.triangle.fill"),
                                 QStringLiteral("These slides press keys, so they need "
-                                               "Accessibility (General)."),
+                                               "input access (General)."),
                                 true);
     hintSlot_->layout()->addWidget(hint_);
 }

@@ -75,6 +75,8 @@ private:
     std::optional<bool> lastPreset_;
     std::string shownDetailsFor_;
     Subscription settingsSubscription_;
+    // The application the first visit shows, once looked up.
+    mutable std::optional<std::string> firstShown_;
 };
 
 } // namespace lumaret

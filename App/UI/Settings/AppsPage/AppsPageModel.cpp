@@ -74,11 +74,17 @@ std::vector<std::vector<AppEdgeChoice>> PadActionTraits<AppEdgeChoice>::menuSect
 }
 
 AppRule AppsPageRules::shownRule(const LumaretSettings& settings,
-                                 const std::optional<std::string>& app) {
+                                 const std::optional<std::string>& app,
+                                 const std::function<bool(const std::string&)>& installed) {
     std::vector<AppRule> rules = settings.allAppRules();
     if (app)
         for (AppRule& rule : rules)
             if (equalsIgnoringCase(rule.bundleID, *app))
+                return std::move(rule);
+    // The first visit: an application this computer has, if any.
+    if (!app && installed)
+        for (AppRule& rule : rules)
+            if (installed(rule.bundleID))
                 return std::move(rule);
     // The presets are always listed, so there is a first rule.
     return std::move(rules.front());
@@ -108,7 +114,7 @@ std::string AppsPageRules::popUpToken(const AppRule& rule, SlideAction usual) {
 }
 
 std::string AppsPageRules::appDetail(bool installed) {
-    return installed ? "Its edges change while it is in front." : "Not installed on this Mac.";
+    return installed ? "Its edges change while it is in front." : "Not installed on this computer.";
 }
 
 std::string AppsPageRules::switchDetail(const AppRule& rule) {

@@ -65,9 +65,9 @@ struct AppsPageRules {
                                                    Edge::top};
 
     // The rule on show: the one named by `app` (letter case aside), else the
-    // first of the list.
-    static AppRule shownRule(const LumaretSettings& settings,
-                             const std::optional<std::string>& app);
+    // first of the list that is `installed`, else the first of the list.
+    static AppRule shownRule(const LumaretSettings& settings, const std::optional<std::string>& app,
+                             const std::function<bool(const std::string&)>& installed = {});
     // The edge's action in the global layout; none when it has no entry.
     static SlideAction usualAction(const LumaretSettings& settings, Edge edge);
     // What the edge does while the application is in front.

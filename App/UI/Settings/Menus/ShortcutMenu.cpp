@@ -118,8 +118,8 @@ ActionMenu::Decorate<CornerAction> ShortcutMenu::decorate(Corner corner, Prefere
         submenu->addSeparator();
         const MenuTarget::Pointer open = MenuTarget::make([] { openFolder(); });
         targets.push_back(open);
-        auto* openItem =
-            new QAction(QCoreApplication::translate("ShortcutMenu", "Open Shortcuts"), submenu);
+        auto* openItem = new QAction(
+            QCoreApplication::translate("ShortcutMenu", "Open the shortcuts folder"), submenu);
         open->attach(openItem);
         submenu->addAction(openItem);
         item->setMenu(submenu);

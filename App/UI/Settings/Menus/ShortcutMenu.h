@@ -42,7 +42,7 @@ struct ShortcutMenu {
 
     static List list(const Shortcuts& shortcuts);
 
-    // "Open Shortcuts": the user's shortcuts folder, made (private to the
+    // "Open the shortcuts folder": the user's shortcuts folder, made (private to the
     // user) when it is missing, opened through the opener.
     static bool openFolder();
     // $XDG_DATA_HOME/lumaret/shortcuts, with ~/.local/share when

@@ -25,7 +25,7 @@ Texts texts(SlideAction action) {
     case SlideAction::scrub:
         return {"Scrub video", "film", "Back or ahead in a video, with the arrow keys."};
     case SlideAction::zoom:
-        return {"Zoom", "plus.magnifyingglass", "In or out, with Command plus and minus."};
+        return {"Zoom", "plus.magnifyingglass", "In or out, with Ctrl plus and minus."};
     case SlideAction::tabs:
         return {"Switch tabs", "rectangle.stack", "The next or previous tab."};
     case SlideAction::scroll:
@@ -50,8 +50,8 @@ CornerTexts texts(CornerAction action) {
     case CornerAction::playPause:
         return {"Play or pause", "playpause", "playpause.fill", "Music, podcasts and video."};
     case CornerAction::missionControl:
-        return {"Mission Control", "rectangle.3.group", "rectangle.3.group.fill",
-                "Every open window and Space."};
+        return {"Overview", "rectangle.3.group", "rectangle.3.group.fill",
+                "Every open window and workspace."};
     case CornerAction::appExpose:
         return {"App windows", "rectangle.on.rectangle", "rectangle.on.rectangle",
                 "The windows of the app in front."};
@@ -59,12 +59,13 @@ CornerTexts texts(CornerAction action) {
         return {"Show desktop", "menubar.dock.rectangle", "menubar.dock.rectangle",
                 "Moves windows aside, and back."};
     case CornerAction::screenshot:
-        return {"Screenshot", "camera.viewfinder", "camera.viewfinder", "The screenshot toolbar."};
+        return {"Screenshot", "camera.viewfinder", "camera.viewfinder",
+                "The desktop's screenshot tool."};
     case CornerAction::lockScreen:
-        return {"Lock screen", "lock", "lock.fill", "Locks your Mac at once."};
+        return {"Lock screen", "lock", "lock.fill", "Locks this computer at once."};
     case CornerAction::shortcut:
         return {"Run a shortcut", "square.stack.3d.up", "square.stack.3d.up.fill",
-                "One of your Shortcuts, by name."};
+                "One of your shortcuts, by name."};
     }
     return {};
 }
