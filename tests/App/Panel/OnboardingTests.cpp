@@ -54,6 +54,24 @@ TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyAtTheNextTick) {
     EXPECT_FALSE(controller.model().allowed()) << "a revoked permission turns it back";
 }
 
+TEST_F(Onboarding, ButtonTextsKeepClearOfTheirBorders) {
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    OnboardingView* view = controller.view();
+    const auto check = [&](QPushButton* button) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_GE(button->width() - text, 2 * OnboardingView::buttonPadding);
+    };
+    check(view->laterButton());
+    check(view->openButton());
+    trusted = true;
+    advance(1.1);
+    settle();
+    check(view->doneButton());
+}
+
 TEST_F(Onboarding, ShowingAgainKeepsOnePollAndClosingEndsIt) {
     controller.show();
     controller.show();
