@@ -72,10 +72,16 @@ ArtLayer::ArtLayer(QPainter& target, const QRectF& bounds, qreal blurRadius, qre
         image_ = QImage(deviceRect_.size(), QImage::Format_ARGB32_Premultiplied);
     }
     image_.fill(Qt::transparent);
+    // The image carries the target's ratio, so that a layer nested in this one
+    // measures its blur in points as well; the painter's own scale by the ratio
+    // is taken back out of the transform.
+    const qreal ratio = devicePixelRatio(target);
+    image_.setDevicePixelRatio(ratio);
     painter_.begin(&image_);
     painter_.setRenderHints(target.renderHints());
     painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setTransform(toDevice * QTransform::fromTranslate(-deviceRect_.x(), -deviceRect_.y()));
+    painter_.setTransform(toDevice * QTransform::fromTranslate(-deviceRect_.x(), -deviceRect_.y()) *
+                          QTransform::fromScale(1 / ratio, 1 / ratio));
 }
 
 ArtLayer::~ArtLayer() {
@@ -97,6 +103,7 @@ void ArtLayer::mask(const QPainterPath& path, bool inside) {
     if (cached_ || deviceRect_.isNull())
         return;
     QImage coverage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(image_.devicePixelRatio());
     coverage.fill(Qt::transparent);
     {
         QPainter p(&coverage);

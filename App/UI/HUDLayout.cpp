@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumaret {
 
@@ -87,8 +88,12 @@ HUDLayout HUDLayout::make(const HUDModel& model, const QFont& titleFont) {
         return layout;
     }
 
+    // The text is measured on one line first; only what does not fit even
+    // in the widest box wraps.
     const qreal textLeft = paddingLeft + iconSide + noticeRowSpacing;
-    const qreal textWidth = width - paddingRight - textLeft;
+    const qreal oneLine = std::ceil(metrics.horizontalAdvance(title));
+    const qreal boxWidth = std::clamp(textLeft + oneLine + paddingRight, width, noticeMaxWidth);
+    const qreal textWidth = boxWidth - paddingRight - textLeft;
     layout.titleLines = wrap(title, titleFont, textWidth, noticeLines);
     const qreal textHeight = static_cast<qreal>(layout.titleLines.size()) * layout.lineHeight;
     const qreal rowHeight = std::max(iconSide, textHeight);
@@ -96,7 +101,7 @@ HUDLayout HUDLayout::make(const HUDModel& model, const QFont& titleFont) {
         QRectF(paddingLeft, paddingTop + (rowHeight - iconSide) / 2, iconSide, iconSide);
     layout.titleRect =
         QRectF(textLeft, paddingTop + (rowHeight - textHeight) / 2, textWidth, textHeight);
-    layout.size = QSizeF(width, paddingTop + rowHeight + paddingBottom);
+    layout.size = QSizeF(boxWidth, paddingTop + rowHeight + paddingBottom);
     return layout;
 }
 

@@ -34,6 +34,10 @@ struct HUDLayout {
     static constexpr int dotCount = 17;
     static constexpr qreal noticeRowSpacing = 10;
     static constexpr int noticeLines = 2;
+    // A notice that would fit on one line in a box up to this wide widens the
+    // box rather than wrap: the desktop's fonts run wider than the ones the
+    // width was chosen for. Longer notices wrap at this width.
+    static constexpr qreal noticeMaxWidth = 340;
 
     QSizeF size;
     QRectF leadingIcon;

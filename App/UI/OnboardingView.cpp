@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace lumaret {
@@ -168,6 +169,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     done_ = new QPushButton(QStringLiteral("Done"));
     for (QPushButton* button : {later_, open_, done_}) {
         button->setMinimumHeight(30);
+        // The style leaves a long title only a few pixels from the border.
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        button->setMinimumWidth(std::max(button->sizeHint().width(), text + 2 * buttonPadding));
         buttons->addWidget(button);
     }
     open_->setDefault(true);

@@ -25,6 +25,8 @@ class OnboardingView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int width = 480;
+    // Room between a button's text and each side of its border.
+    static constexpr int buttonPadding = 14;
 
     explicit OnboardingView(OnboardingModel& model, QWidget* parent = nullptr);
 

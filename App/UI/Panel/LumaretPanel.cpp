@@ -2,6 +2,7 @@
 
 #include "App/UI/Settings/Theme/DynamicColor.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "Platform/Appearance/AppearanceSource.h"
 
 #include <QPainter>
 
@@ -50,6 +51,20 @@ void LumaretPanel::placeContent() {
 
 void LumaretPanel::resizeEvent(QResizeEvent*) {
     placeContent();
+}
+
+void LumaretPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Every view reads the appearance as it paints, so one repaint of the
+    // window shows a change everywhere, the picture's layers included.
+    appearance_ = AppearanceSource::shared();
+    appearanceChanged_ = appearance_->onChange([this] { update(); });
+}
+
+void LumaretPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    appearanceChanged_.cancel();
+    appearance_.reset();
 }
 
 void LumaretPanel::paintEvent(QPaintEvent*) {

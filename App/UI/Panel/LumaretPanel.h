@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Kit/Published.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace lumaret {
+
+class AppearanceSource;
 
 // The settings panel's window: frameless, a tool window that stays on top and
 // never shows in the task bar, holding the page stack. Its content (the panel
@@ -32,9 +37,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void placeContent();
+
+    // The source there was at the last showing, told of changes while it lasts.
+    std::shared_ptr<AppearanceSource> appearance_;
+    Subscription appearanceChanged_;
 
     QWidget* content_ = nullptr;
     int contentHeight_ = 600;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace lumaret {
 namespace {
@@ -128,20 +129,26 @@ TEST(ArtLayer, CompositesIntoAChildWidgetWhereverItSits) {
 TEST(ArtLayer, BlurIsMeasuredInPoints) {
     EXPECT_EQ(ArtLayer::sigma(3, 2), 6);
     EXPECT_EQ(ArtLayer::sigma(-1, 2), 0);
-    for (const qreal ratio : {1.0, 2.0}) {
-        QImage image(QSize(200, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            ArtLayer layer(p, QRectF(100, 0, 100, 40), 10);
-            layer.painter().fillRect(QRectF(100, -50, 200, 140), Qt::black);
+    // Also inside another layer, as a shadow drawn into a cached picture is.
+    for (const bool nested : {false, true}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage image(QSize(200, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                std::optional<ArtLayer> outer;
+                if (nested)
+                    outer.emplace(p, QRectF(0, 0, 200, 40));
+                ArtLayer layer(nested ? outer->painter() : p, QRectF(100, 0, 100, 40), 10);
+                layer.painter().fillRect(QRectF(100, -50, 200, 140), Qt::black);
+            }
+            // Ten points outside the blurred edge: one deviation.
+            const int x = static_cast<int>(std::floor(90 * ratio));
+            EXPECT_NEAR(qAlpha(image.pixel(x, int(20 * ratio))),
+                        255 * normalCdf((x + 0.5 - 100 * ratio) / (10 * ratio)), 5)
+                << ratio << (nested ? " nested" : "");
         }
-        // Ten points outside the blurred edge: one deviation.
-        const int x = static_cast<int>(std::floor(90 * ratio));
-        EXPECT_NEAR(qAlpha(image.pixel(x, int(20 * ratio))),
-                    255 * normalCdf((x + 0.5 - 100 * ratio) / (10 * ratio)), 5)
-            << ratio;
     }
 }
 

@@ -67,6 +67,35 @@ TEST(PadArt, NoShadowsUnderReduceTransparency) {
     }
 }
 
+TEST(PadArt, ShadowsAreAsSoftAtEveryPixelRatio) {
+    const HeroPaths& hero = HeroPaths::shared();
+    const Rect glass = hero.side.bounds();
+    const Rect rail = hero.railBounds.at(Edge::left);
+    // Far enough out that only the blur's tail reaches: a blur left at device
+    // pixels would be half as wide at ratio 2 and fade out sooner.
+    int slabShadow[2] = {};
+    int railShadow[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const qreal ratio = ratios[i];
+        QImage slab = heroImage(ratio);
+        QImage rails = heroImage(ratio);
+        {
+            QPainter p(&slab);
+            PadArt::slab(p, hero.glass, hero.side, palette(true), 1);
+        }
+        {
+            QPainter p(&rails);
+            PadArt::rail(p, hero.rails.at(Edge::left), Edge::left, palette(true), 1 / ratio, 1);
+        }
+        slabShadow[i] = colorAt(slab, glass.x + glass.width / 2, glass.maxY() + 10).alpha();
+        railShadow[i] = colorAt(rails, rail.x + rail.width / 2, rail.maxY() + 5).alpha();
+    }
+    EXPECT_GT(slabShadow[0], 20);
+    EXPECT_NEAR(slabShadow[1], slabShadow[0], 4);
+    EXPECT_GT(railShadow[0], 2);
+    EXPECT_NEAR(railShadow[1], railShadow[0], 2);
+}
+
 TEST(PadArt, RailColoursComeFromTheEdgeUnlessGiven) {
     const HeroPaths& hero = HeroPaths::shared();
     PadPalette pal = palette(false, true);

@@ -26,7 +26,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     echo "--- lumaret's log"
-    cat "$tmp/lumaret.log" 2>/dev/null | tail -n 40
+    cat "$tmp/lumaret.log" 2>/dev/null | tail -n ${LOG_LINES:-40}
     exit 1
 }
 # Polls `$@` every 0.05 s for up to `limit` seconds.
@@ -100,4 +100,14 @@ start_desktop() {
         pids+=($!)
         waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
     fi
+}
+
+# Starts a private session bus and points the environment at it. Services it
+# activates (the accessibility bus, for one) end when it ends.
+start_session_bus() {
+    local address pid
+    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    [ -n "$pid" ] || fail "the session bus did not start"
+    pids+=("$pid")
+    export DBUS_SESSION_BUS_ADDRESS="$address"
 }

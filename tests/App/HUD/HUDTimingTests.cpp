@@ -106,7 +106,7 @@ TEST_F(HUDTimingTest, SitsCentredTwoPointsBelowTheTopOfTheVisibleFrame) {
     const QRect notice = hud->panel()->geometry();
     EXPECT_LT(notice.height(), level.height());
     EXPECT_EQ(notice.y(), 30 + 2);
-    EXPECT_EQ(notice.x(), 486);
+    EXPECT_NEAR(notice.x() + notice.width() / 2.0, 640, 0.5) << "centred, however wide";
     EXPECT_EQ(HUDLayout::make(hud->model(), HUDLayout::titleFont()).bar, std::nullopt);
 }
 
@@ -114,6 +114,23 @@ TEST_F(HUDTimingTest, GivenScreenWinsOverThePointersAndHalvesRoundAwayFromZero) 
     const HUDScreen left{.visibleFrame = QRect(-1280, 0, 1280, 1024)};
     hud->show(HUD::Kind::brightness(), 0.5, left);
     EXPECT_EQ(hud->panel()->geometry().topLeft(), QPoint(-795, 2)); // -640 - 154.5
+}
+
+TEST_F(HUDTimingTest, AOneLineNoticeWidensTheBoxRatherThanWrap) {
+    hud->show(HUD::Kind::notice(Notice::noBrightnessControl));
+    const HUDLayout layout = HUDLayout::make(hud->model(), HUDLayout::titleFont());
+    ASSERT_EQ(layout.titleLines.size(), 1u);
+    EXPECT_EQ(layout.titleLines[0], "Display brightness cannot be set");
+    const qreal text =
+        QFontMetricsF(HUDLayout::titleFont()).horizontalAdvance(layout.titleLines[0]);
+    EXPECT_GE(layout.titleRect.width(), text);
+    EXPECT_GE(layout.size.width(), HUDLayout::width);
+    EXPECT_LE(layout.size.width(), HUDLayout::noticeMaxWidth);
+    EXPECT_EQ(hud->panel()->y(), 30 + 2);
+
+    // A short one keeps the usual width.
+    hud->show(HUD::Kind::notice(Notice::shortcutFailed));
+    EXPECT_EQ(HUDLayout::make(hud->model(), HUDLayout::titleFont()).size.width(), HUDLayout::width);
 }
 
 TEST_F(HUDTimingTest, LongNoticeWrapsAndTheBoxGrows) {

@@ -145,6 +145,10 @@ TEST_F(GeneralPageTest, RestoreAsksFirstAndCancelKeepsTheFile) {
 TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
     EXPECT_TRUE(page->allowedLabel()->isVisible());
     EXPECT_FALSE(page->allowButton()->isVisible());
+    // The word beside the check mark is drawn whole, not squeezed to nothing.
+    auto* word = page->allowedLabel()->findChild<ElidedLabel*>();
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->shownText().toStdString(), "Allowed");
     trusted = false;
     page->poll();
     EXPECT_FALSE(page->allowedLabel()->isVisible());
@@ -183,6 +187,10 @@ TEST_F(AreaPageTest, SpansReadInWordsAndADoubleClickUsesTheWholeEdge) {
     EXPECT_EQ(page->spanText(Edge::bottom)->text(), "13% to 88%");
     EXPECT_EQ(page->spanText(Edge::left)->text(), "Whole edge");
     EXPECT_EQ(page->spanText(Edge::top)->text(), "Off");
+    // Each row shows its span at its right end.
+    for (const Edge edge : {Edge::bottom, Edge::left, Edge::top})
+        EXPECT_EQ(page->spanText(edge)->shownText().toStdString(),
+                  page->spanText(edge)->text().toStdString());
     EXPECT_FALSE(page->slider(Edge::top)->isEnabled());
 
     RangeSlider* slider = page->slider(Edge::bottom);

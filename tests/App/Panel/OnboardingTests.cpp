@@ -63,6 +63,25 @@ TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyWhenItsWatchSaysSo) {
     EXPECT_FALSE(controller.model().allowed()) << "a revoked permission turns it back";
 }
 
+TEST_F(Onboarding, ButtonTextsKeepClearOfTheirBorders) {
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    OnboardingView* view = controller.view();
+    const auto check = [&](QPushButton* button) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_GE(button->width() - text, 2 * OnboardingView::buttonPadding);
+    };
+    check(view->laterButton());
+    check(view->openButton());
+    check(view->copyButton());
+    trusted = true;
+    controller.model().permissionChanged();
+    settle();
+    check(view->doneButton());
+}
+
 TEST_F(Onboarding, ItFollowsTheInputPermissionOnlyWhileOpen) {
     InputAccess& access = InputAccess::shared();
     const TouchpadStatus before = access.touchpads();

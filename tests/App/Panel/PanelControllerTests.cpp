@@ -1,5 +1,6 @@
 #include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/MainMenu.h"
+#include "App/UI/Panel/PadPicture.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
@@ -81,6 +82,27 @@ TEST_F(PanelControllerTest, OpensAFramelessToolWindow340WideUnderTheTrayIcon) {
     EXPECT_TRUE(controller.nav().isOpen());
     panel->repaint();
     EXPECT_TRUE(controller.lastShowToPaint().has_value()) << "the window paints its background";
+}
+
+TEST_F(PanelControllerTest, AChangeOfAppearanceRepaintsTheOpenPanel) {
+    QPointer<PadPicture> picture;
+    controller.pageMaker = [&picture](PanelPage, Preferences& prefs, PanelNav&) {
+        picture = new PadPicture(prefs, false);
+        return picture.data();
+    };
+    appearance.set({.dark = true});
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.panel()));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->drawing().repaints().body > 0; }));
+    EXPECT_TRUE(picture->drawing().appearance().dark);
+
+    // The desktop turns light while the panel stays open: the pad and the
+    // window follow without a reopening.
+    const int bodies = picture->drawing().repaints().body;
+    appearance.set({.dark = false});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->drawing().appearance().dark; }, 1000));
+    EXPECT_GT(picture->drawing().repaints().body, bodies);
 }
 
 TEST_F(PanelControllerTest, WithoutATrayPlaceOpensAtTheTopRight) {

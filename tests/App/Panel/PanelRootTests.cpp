@@ -187,6 +187,38 @@ TEST_F(PanelRootView, ScrollsOnlyAPageTallerThanTheRoom) {
     EXPECT_FALSE(root.isScrolling());
 }
 
+TEST_F(PanelRootView, TheScrollAreaAnswersAReaderThatAsksForAChildGoneSinceItCounted) {
+    nav.setMaxHeight(300);
+    nav.setOpen(true);
+    root.resize(340, 300);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ASSERT_TRUE(root.isScrolling());
+    auto* scroll = root.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(scroll);
+    ASSERT_NE(area, nullptr);
+    const int counted = area->childCount();
+    ASSERT_EQ(counted, 2) << "the page's viewport and the scroll bar";
+    QAccessibleInterface* bar = area->child(1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(area->indexOfChild(bar), 1);
+
+    // The page gets short enough to fit: the scroll bar goes. A reader still
+    // working from its count asks for the child that was last.
+    nav.setMaxHeight(1000);
+    root.resize(340, 900);
+    settle();
+    ASSERT_FALSE(root.isScrolling());
+    EXPECT_EQ(area->childCount(), 1);
+    EXPECT_EQ(area->child(counted - 1), nullptr);
+    EXPECT_EQ(area->child(counted + 5), nullptr);
+    EXPECT_EQ(area->child(-1), nullptr);
+    ASSERT_NE(area->child(0), nullptr);
+    EXPECT_EQ(area->child(0)->object(), scroll->viewport());
+    EXPECT_EQ(area->indexOfChild(area->child(0)), 0);
+}
+
 TEST_F(PanelRootView, FollowsAPageWhoseContentChangesHeight) {
     nav.setOpen(true);
     made[PanelPage::main]->setFixedHeight(300);

@@ -90,6 +90,8 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     auto* allowedText = new ElidedLabel(QStringLiteral("Allowed"));
     allowedText->setFont(TextStyles::font(TextStyles::body));
     allowedText->setInk(panelInk(PanelInk::Level::secondary));
+    // Its own width: the stretch after it would otherwise take the whole row.
+    allowedText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     allowedLayout->addWidget(allowedText);
     accessLayout->addWidget(allowed_);
     accessLayout->addStretch(1);

@@ -4,6 +4,7 @@
 #include "App/UI/Panel/Pages/PanelHint.h"
 #include "App/UI/Panel/PanelView/HeightKey.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
+#include "App/UI/Panel/PanelView/ScrollAreaAccessible.h"
 #include "App/UI/Panel/PanelView/SubPage.h"
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
@@ -55,6 +56,7 @@ PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
     : QWidget(parent), prefs_(prefs), nav_(nav), glass_(glass), onHeight_(std::move(onHeight)),
       maker_(defaultPages()) {
     setProperty(PanelEnvironment::glassProperty, glass);
+    ScrollAreaAccessible::install();
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

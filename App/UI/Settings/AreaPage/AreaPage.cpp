@@ -96,6 +96,8 @@ AreaPage::AreaPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
         const QFont font = TextStyles::font(TextStyles::subheadline);
         text->setFont(font);
         text->setInk(panelInk(PanelInk::Level::secondary));
+        // The span takes the width it needs; the title, stretching, gives way.
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         AccessibilityHidden::install(text);
         header->addWidget(text);
         content->addLayout(header);

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -97,6 +99,8 @@ void PopUpButton::setMenu(QMenu* menu) {
             menu_->setParent(this, menu_->windowFlags());
         connect(menu_, &QMenu::triggered, this,
                 [this, owner = QPointer<QMenu>(menu_)](QAction* item) { picked(owner, item); });
+        // Checked once the menus are gone and the pointer is free again.
+        connect(menu_, &QMenu::aboutToHide, this, &PopUpButton::menuClosed, Qt::QueuedConnection);
     }
     if (previous) {
         previous->disconnect(this);
@@ -121,6 +125,23 @@ void PopUpButton::picked(QMenu* menu, QAction* item) {
         return;
     selectItem(item);
     emit itemPicked(item);
+}
+
+// An open menu holds the pointer, so the window never hears of the pointer
+// leaving it meanwhile (straight from a submenu out of the panel, say): the
+// row under the button would stay lit. Tell the widgets from the button up
+// what they missed.
+void PopUpButton::menuClosed() {
+    const QPoint pointer = QCursor::pos();
+    for (QWidget* widget = this; widget != nullptr;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (!widget->testAttribute(Qt::WA_UnderMouse) ||
+            widget->rect().contains(widget->mapFromGlobal(pointer)))
+            continue;
+        widget->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
 }
 
 void PopUpButton::selectItem(QAction* item) {

@@ -66,6 +66,7 @@ protected:
 private:
     void initStyleOption(QStyleOptionComboBox* option) const;
     void picked(QMenu* menu, QAction* item);
+    void menuClosed();
 
     QPointer<QMenu> menu_;
     QPointer<QAction> selected_;
