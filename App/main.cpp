@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     TerminationWatch::install();
 
     QApplication app(argc, argv);
+    // Qt paints large images on its global thread pool; its threads would
+    // otherwise stay parked for half a minute after every panel or icon.
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.
