@@ -151,6 +151,13 @@ void PanelController::setMainMenu(QMenuBar* menu) {
     }
 }
 
+void PanelController::prepare() {
+    LumaretPanel* panel = makePanel();
+    panel->ensurePolished();
+    // The native window: made now, only mapped at the click.
+    panel->winId();
+}
+
 void PanelController::show(std::optional<PanelPage> page) {
     LumaretPanel* panel = makePanel();
     const bool visible = panel->isVisible();

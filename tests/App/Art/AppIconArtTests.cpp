@@ -1,4 +1,5 @@
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Art/AppIconEngine.h"
 #include "App/UI/Settings/Art/IconPaths.h"
 #include "tests/App/Art/ArtImage.h"
 
@@ -146,9 +147,18 @@ TEST(AppIconArt, ViewIsHiddenFromAccessibilityAndIconsAreMade) {
     const QImage small = AppIconArt::image(16);
     EXPECT_EQ(small.size(), QSize(16, 16));
     EXPECT_EQ(small.pixelColor(8, 8).alpha(), 255);
-    const QIcon icon = AppIconArt::icon();
-    EXPECT_EQ(icon.availableSizes().size(),
-              static_cast<qsizetype>(AppIconArt::desktopSizes.size()));
+}
+
+TEST(AppIconArt, WindowIconDrawsOnlyTheSizesAsked) {
+    auto* engine = new AppIconEngine;
+    const QIcon icon(engine);
+    EXPECT_EQ(engine->drawnSizes(), 0);
+    const QPixmap small = icon.pixmap(QSize(32, 32));
+    EXPECT_EQ(small.size(), QSize(32, 32));
+    EXPECT_EQ(small.toImage().pixelColor(16, 16).alpha(), 255);
+    icon.pixmap(QSize(32, 32));
+    EXPECT_EQ(engine->drawnSizes(), 1);
+    EXPECT_FALSE(AppIconArt::icon().isNull());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "App/UI/ArtLayer.h"
 #include "App/UI/ContinuousCorners.h"
+#include "App/UI/Settings/Art/AppIconEngine.h"
 #include "App/UI/Settings/Art/IconPaths.h"
 #include "Platform/Appearance/AppearanceSource.h"
 
@@ -144,10 +145,9 @@ QImage AppIconArt::image(int pixels) {
 }
 
 QIcon AppIconArt::icon() {
-    QIcon result;
-    for (const int size : desktopSizes)
-        result.addPixmap(QPixmap::fromImage(image(size)));
-    return result;
+    // The installed icon where the desktop's theme has it; else drawn here,
+    // one size at a time, when a window first shows it.
+    return QIcon::fromTheme(QStringLiteral("lumaret"), QIcon(new AppIconEngine));
 }
 
 void AppIconArt::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/UI/Settings/Theme/ColorValue.h"
 #include "App/UI/Settings/Art/PadArt.h"
+#include "App/UI/Settings/Theme/ColorValue.h"
 #include "App/UI/Settings/Theme/PadPalette.h"
 #include "Kit/Gesture/Actions.h"
 
@@ -51,7 +51,8 @@ public:
     static void paint(QPainter& g, qreal iconSize, const PadPalette& pal, qreal displayScale);
     // The light icon, `pixels` square, for the desktop's icon files.
     static QImage image(int pixels);
-    // The light icon at every desktop size, for windows.
+    // The light icon for windows: the installed one from the icon theme,
+    // else drawn at each size when it is first shown.
     static QIcon icon();
 
 protected:
