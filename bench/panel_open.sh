@@ -29,6 +29,9 @@ start_desktop
 echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
     >"$tmp/replay.jsonl"
 export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl" LUMARET_EVENT_LOG="$tmp/events.jsonl"
+# The program's own split of each opening: making the window and page, then
+# from show to its first paint.
+export LUMARET_LOG_STDERR=1
 # An earlier launch: the first launch opens the welcome window, not the panel alone.
 mkdir -p "$tmp/config/lumaret"
 
@@ -80,4 +83,11 @@ cycles=$(rss_kb "$pid")
 echo "tray click -> panel's first drawing${busy:+ (machine busy)}"
 echo "first opening: $first ms"
 echo "later openings: ${later[*]} ms"
+# The first six of the program's log figures after `words`.
+inside() {
+    grep -o "$1 [0-9.]* ms" "$tmp/lumaret.log" | awk '{print $(NF-1)}' | head -6 | tr '\n' ' '
+}
+echo "inside the program, first and later openings:"
+echo "  window and page made: $(inside "page made in")ms"
+echo "  shown to first paint: $(inside "panel painted")ms"
 echo "resident memory: before $before kB, open $open_rss kB, after closing $after kB, after 50 more $cycles kB"
