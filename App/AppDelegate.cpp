@@ -162,6 +162,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     watchAccessibility();
     TrackpadMonitor::shared().watchDevices([] { restartTrackpads(); });
     wakeWatch_ = WakeEvents::shared().subscribe([] { restartTrackpads(); });
+
+    // 14. The panel's window, once the launch is over, off the first click's path.
+    DispatchQueue::main().async([] { PanelController::shared().prepare(); });
 }
 
 void AppDelegate::makeStatusItem() {

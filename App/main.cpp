@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
     Log::app().info("display session %{public}s, Qt platform %{public}s",
                     std::string(toString(currentDisplaySession())),
                     QGuiApplication::platformName().toStdString());
+    // Qt paints large images on its global thread pool; its threads would
+    // otherwise stay parked for half a minute after every panel or icon.
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
     // The desktop entry and icon the build installs; every window shows the icon.

@@ -1,92 +1,77 @@
 #!/usr/bin/env bash
-# Idle cost of the application: starts the real program on a replayed pad that
-# reports no finger, waits for the launch, then counts the voluntary context
-# switches of every thread over a quiet interval and reads the resident memory.
+# Start-up and idle cost of the application beside the floor, a bare Qt tray
+# application built in the same tree: on a virtual X server with a window
+# manager and a tray host, each program is started three times and measured
+# from its start to the tray's first drawing of its icon (seen from outside,
+# through the X server's DAMAGE reports), then left idle with a replayed pad
+# that reports no finger: its threads, its resident memory and the times its
+# threads woke over the quiet interval.
 #
-#   bench/app_idle.sh [path/to/lumaret] [seconds]
+#   bench/app_idle.sh [build folder] [seconds idle]
 #
-# Defaults: build/App/lumaret of this checkout, 10 seconds. With no finger down
-# nothing should wake: the switches that show up are the count, not a rate.
+# Defaults: build/ of this checkout, 20 seconds. Figures, not pass or fail.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-binary=${1:-$root/build/App/lumaret}
-interval=${2:-10}
+build=${1:-$root/build}
+interval=${2:-20}
+rounds=3
+app=$build/App/lumaret
+floor=$build/bench/lumaret_floor_tray
+probe=$build/bench/lumaret_x_probe
 
-if [[ ! -x $binary ]]; then
-    echo "no program at $binary: build it first (ninja -C build lumaret)" >&2
-    exit 1
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/config" "$work/run"
-chmod 700 "$work/run"
-# One built-in pad and not a single frame.
-echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
-    >"$work/replay.jsonl"
-
-env -u DISPLAY -u WAYLAND_DISPLAY \
-    QT_QPA_PLATFORM=offscreen \
-    XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/run" \
-    LUMARET_TOUCH_REPLAY="$work/replay.jsonl" \
-    LUMARET_EVENT_LOG="$work/events.jsonl" \
-    LUMARET_LOG_STDERR=1 \
-    "$binary" 2>"$work/log" &
-pid=$!
-
-for _ in $(seq 1 150); do
-    grep -q 'launched' "$work/log" 2>/dev/null && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "the program ended during launch:" >&2
-        cat "$work/log" >&2
-        exit 1
-    fi
-    sleep 0.1
+source "$root/tests/App/Desktop/desktop_session.sh"
+require_tools Xvfb openbox trayer xdotool
+for program in "$app" "$floor" "$probe"; do
+    [[ -x $program ]] || { echo "app_idle: $program is not built" >&2; exit 1; }
 done
-if ! grep -q 'launched' "$work/log"; then
-    echo "the program did not report its launch within 15 s" >&2
-    exit 1
-fi
-# Let the launch's own one-off work (first layout, D-Bus attempts) finish.
-sleep 1
 
-# One line per thread: "tid name switches".
-snapshot() {
-    local task
-    for task in /proc/"$pid"/task/*; do
-        [[ -r $task/status ]] || continue
-        printf '%s %s %s\n' "${task##*/}" \
-            "$(tr ' ' '_' <"$task/comm")" \
-            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")"
+start_desktop
+echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
+    >"$tmp/replay.jsonl"
+# No event log: the program runs as on a desktop whose input permission is
+# not granted yet, the case that used to wake it.
+export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl"
+read -r screen_width _ < <(xdotool getdisplaygeometry)
+
+# Voluntary context switches of all the process's threads together.
+wakeups() {
+    local total=0 task count
+    for task in /proc/"$1"/task/*; do
+        count=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null || echo 0)
+        total=$((total + count))
     done
+    echo "$total"
 }
 
-before=$(snapshot)
-sleep "$interval"
-after=$(snapshot)
-rss=$(awk '/^VmRSS/ {print $2, $3}' /proc/"$pid"/status)
-hwm=$(awk '/^VmHWM/ {print $2, $3}' /proc/"$pid"/status)
+# One round: "start_ms rss_kb threads wakeups".
+measure() {
+    local program=$1 out pid before after
+    out=$("$probe" start $((screen_width - 300)) 0 300 24 -- "$program" 2>>"$tmp/lumaret.log") ||
+        fail "$(basename "$program") showed no tray icon within 10 s"
+    pid=$(sed -n 2p <<<"$out")
+    pids+=("$pid")
+    # Let the launch's own one-off work finish before the quiet interval.
+    sleep 3
+    before=$(wakeups "$pid")
+    sleep "$interval"
+    after=$(wakeups "$pid")
+    echo "$(head -n 1 <<<"$out") $(rss_kb "$pid") $(ls /proc/"$pid"/task | wc -l) $((after - before))"
+    # The thread names, once, for the record.
+    [[ $program == "$app" && ! -s $tmp/threads ]] && cat /proc/"$pid"/task/*/comm | sort | uniq -c >"$tmp/threads"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    sleep 0.5
+}
 
-echo "lumaret idle for ${interval} s with no finger down (pid $pid)"
-printf '%-8s %-20s %8s %8s %6s\n' tid thread start end woke
-total=0
-while read -r tid name count; do
-    start=$(awk -v t="$tid" '$1 == t {print $3}' <<<"$before")
-    start=${start:-0}
-    woke=$((count - start))
-    total=$((total + woke))
-    printf '%-8s %-20s %8s %8s %6s\n' "$tid" "$name" "$start" "$count" "$woke"
-done <<<"$after"
-echo "voluntary context switches over ${interval} s, all threads: $total"
-echo "resident memory: $rss (peak $hwm)"
+printf 'idle for %s s after launch, %s rounds, on Xvfb with openbox and trayer\n' "$interval" "$rounds"
+printf '%-10s %6s %16s %12s %8s %14s\n' program round 'start->tray ms' 'rss idle kB' threads 'wake-ups/idle'
+for ((round = 1; round <= rounds; round++)); do
+    for program in "$floor" "$app"; do
+        read -r ms rss threads woke < <(measure "$program")
+        printf '%-10s %6s %16s %12s %8s %14s\n' "$(basename "$program" | sed 's/lumaret_floor_tray/floor/')" \
+            "$round" "$ms" "$rss" "$threads" "$woke"
+    done
+done
+echo "lumaret's threads when idle:"
+cat "$tmp/threads"

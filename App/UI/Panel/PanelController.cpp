@@ -151,7 +151,15 @@ void PanelController::setMainMenu(QMenuBar* menu) {
     }
 }
 
+void PanelController::prepare() {
+    LumaretPanel* panel = makePanel();
+    panel->ensurePolished();
+    // The native window: made now, only mapped at the click.
+    panel->winId();
+}
+
 void PanelController::show(std::optional<PanelPage> page) {
+    const double asked = clock();
     LumaretPanel* panel = makePanel();
     const bool visible = panel->isVisible();
     if (page)
@@ -163,6 +171,7 @@ void PanelController::show(std::optional<PanelPage> page) {
     LiveTouches::shared().start();
     if (!visible) {
         shownAt_ = clock();
+        Log::app().info("panel's window and page made in %.1f ms", (shownAt_ - asked) * 1000);
         panel->expectPaint();
     }
     place();

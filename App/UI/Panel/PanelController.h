@@ -59,6 +59,10 @@ public:
     // becomes the page on show; without one an open panel keeps its page and
     // a closed one opens on the main page.
     void show(std::optional<PanelPage> page);
+    // Makes the window, its root and its native window without showing them,
+    // so that the first tray click only builds the page and maps the window.
+    // Called once the application is idle after launching.
+    void prepare();
     // Closes the panel when it is open. There is no earlier application to
     // hand the focus back to here: the window manager gives it back.
     void close(bool restoreFront);
@@ -72,7 +76,7 @@ public:
     void setMainMenu(QMenuBar* menu);
 
     PanelNav& nav() { return *nav_; }
-    // The window; null until the first show.
+    // The window; null until it is prepared or first shown.
     LumaretPanel* panel() const;
     PanelRoot* root() const;
     bool isVisible() const;

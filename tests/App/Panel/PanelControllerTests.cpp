@@ -105,6 +105,22 @@ TEST_F(PanelControllerTest, AChangeOfAppearanceRepaintsTheOpenPanel) {
     EXPECT_GT(picture->drawing().repaints().body, bodies);
 }
 
+TEST_F(PanelControllerTest, PreparingMakesTheWindowHiddenWithoutPagesAndTheClickOpensIt) {
+    controller.prepare();
+    settle();
+    LumaretPanel* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_WState_Created)) << "the native window is made";
+    EXPECT_FALSE(controller.nav().isOpen());
+    EXPECT_EQ(controller.root()->pageView(PanelPage::main), nullptr) << "no page before a show";
+    open();
+    EXPECT_EQ(controller.panel(), panel) << "the same window opens";
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(840, 32, 340, 412));
+    EXPECT_NE(controller.root()->pageView(PanelPage::main), nullptr);
+}
+
 TEST_F(PanelControllerTest, WithoutATrayPlaceOpensAtTheTopRight) {
     tray.reset();
     open();
