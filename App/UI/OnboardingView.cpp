@@ -27,6 +27,13 @@ namespace lumaret {
 
 namespace {
 
+// The style leaves a long title only a few pixels from the border.
+void keepTextClearOfBorder(QPushButton* button) {
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    button->setMinimumWidth(
+        std::max(button->sizeHint().width(), text + 2 * OnboardingView::buttonPadding));
+}
+
 constexpr const char* waitingHeadline = "One permission, and Lumaret is ready";
 constexpr const char* readyHeadline = "Lumaret is ready";
 constexpr const char* waitingSubtitle =
@@ -84,7 +91,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 
     layout->addWidget(new AppIconArt(64), 0, Qt::AlignLeft);
     addSpace(layout, 16);
-    headline_ = text(waitingHeadline, TextStyles::title2, PanelInk::Level::primary, QFont::DemiBold);
+    headline_ =
+        text(waitingHeadline, TextStyles::title2, PanelInk::Level::primary, QFont::DemiBold);
     layout->addWidget(headline_);
     addSpace(layout, 6);
     subtitle_ = text(waitingSubtitle, TextStyles::body, PanelInk::Level::secondary);
@@ -104,9 +112,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         addSpace(layout, 10);
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new SymbolView(symbol, TextStyles::body, Palette::labelSecondary,
-                                      QSize(18, 16)),
-                       0, Qt::AlignTop);
+        row->addWidget(
+            new SymbolView(symbol, TextStyles::body, Palette::labelSecondary, QSize(18, 16)), 0,
+            Qt::AlignTop);
         row->addWidget(text(reason, TextStyles::body, PanelInk::Level::primary), 1);
         layout->addLayout(row);
     }
@@ -140,6 +148,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         QGuiApplication::clipboard()->setText(commandsText_);
         copy_->setText(QStringLiteral("Copied"));
     });
+    keepTextClearOfBorder(copy_);
     copyRow->addWidget(copy_);
     copyRow->addStretch(1);
     rules->addLayout(copyRow);
@@ -154,8 +163,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     auto* markLayout = new QHBoxLayout(mark);
     markLayout->setContentsMargins(0, 0, 0, 0);
     markLayout->setSpacing(6);
-    markLayout->addWidget(
-        new SymbolView("checkmark.circle.fill", TextStyles::body, Palette::statusOK, QSize(16, 16)));
+    markLayout->addWidget(new SymbolView("checkmark.circle.fill", TextStyles::body,
+                                         Palette::statusOK, QSize(16, 16)));
     auto* allowedText = new WrappedText(QStringLiteral("Allowed"),
                                         TextStyles::font(TextStyles::body, QFont::Medium),
                                         panelInk(PanelInk::Level::primary));
@@ -169,9 +178,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     done_ = new QPushButton(QStringLiteral("Done"));
     for (QPushButton* button : {later_, open_, done_}) {
         button->setMinimumHeight(30);
-        // The style leaves a long title only a few pixels from the border.
-        const int text = button->fontMetrics().horizontalAdvance(button->text());
-        button->setMinimumWidth(std::max(button->sizeHint().width(), text + 2 * buttonPadding));
+        keepTextClearOfBorder(button);
         buttons->addWidget(button);
     }
     open_->setDefault(true);

@@ -377,7 +377,7 @@ TEST_F(EndToEnd, AnInstalledTreeMovedElsewhereRunsASlide) {
     for (const char* path :
          {"bin/lumaret", "bin/lumaret-shortcuts", "lib/lumaret/liblumaretkit.so.1",
           "lib/lumaret/liblumaret-multitouch.so", "share/applications/lumaret.desktop",
-          "share/lumaret/help/accessibility.html",
+          "share/lumaret/help/input-access.html",
           "share/metainfo/com.lumaret.Lumaret.metainfo.xml", "share/man/man1/lumaret.1",
           "share/man/man1/lumaret-shortcuts.1", "share/icons/hicolor/scalable/apps/lumaret.svg",
           "share/icons/hicolor/scalable/apps/lumaret-symbolic.svg",
