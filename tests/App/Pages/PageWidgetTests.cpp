@@ -38,6 +38,29 @@ protected:
     std::unique_ptr<MainPage> page;
 };
 
+TEST_F(MainPageTest, RowTitlesAreWholeAndThePopUpsTakeTheRest) {
+    std::vector<SettingRow*> rows;
+    std::vector<PopUpButton*> popUps;
+    for (const Edge edge : MainPageRules::edgeOrder) {
+        rows.push_back(page->row(edge));
+        popUps.push_back(page->popUp(edge));
+    }
+    for (const Corner corner : MainPageRules::cornerOrder) {
+        rows.push_back(page->row(corner));
+        popUps.push_back(page->popUp(corner));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ElidedLabel* title = rows[i]->titleLabel();
+        EXPECT_EQ(title->shownText(), title->text()) << title->text().toStdString();
+        EXPECT_LE(title->geometry().right(), popUps[i]->geometry().left());
+        EXPECT_EQ(popUps[i]->geometry().right(), rows[i]->width() - 1 - 12)
+            << "every pop-up ends at the row's inset";
+        EXPECT_GE(popUps[i]->width(), 136);
+        EXPECT_LE(popUps[i]->width(), 172);
+    }
+    EXPECT_EQ(page->popUp(Edge::right)->width(), 172) << "a short title leaves the pop-up whole";
+}
+
 TEST_F(MainPageTest, ChoosingBrightnessForTheTopEdgeStoresItOnceAndLightsItsChip) {
     EXPECT_FALSE(page->chip(Edge::top)->assigned());
     EXPECT_EQ(page->popUp(Edge::top)->title(), "Off");

@@ -13,16 +13,16 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Components/CornerChip.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/InsetSection.h"
-#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/Settings/Components/SettingRow.h"
+#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/Menus/ShortcutMenu.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -34,6 +34,15 @@ namespace {
 
 constexpr int rowHeight = 30;
 constexpr int popUpWidth = 172;
+// A pop-up gives way to its row's title down to this width, which still
+// shows the longest action with its symbol.
+constexpr int popUpLeastWidth = 136;
+
+void framePopUp(PopUpButton* popUp) {
+    popUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    popUp->setMinimumWidth(popUpLeastWidth);
+    popUp->setMaximumWidth(popUpWidth);
+}
 constexpr double separatorInset = 44;
 
 QString qs(std::string_view text) {
@@ -43,8 +52,7 @@ QString qs(std::string_view text) {
 } // namespace
 
 MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
-    : QWidget(parent), prefs_(prefs), nav_(nav),
-      accessibilityAllowed_(Accessibility::isTrusted()) {
+    : QWidget(parent), prefs_(prefs), nav_(nav), accessibilityAllowed_(Accessibility::isTrusted()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -153,7 +161,7 @@ QWidget* MainPage::makeEdges() {
     for (const Edge edge : MainPageRules::edgeOrder) {
         auto* chip = new EdgeChip(edge, false);
         auto* popUp = ActionPopUp<SlideAction>::makeView();
-        popUp->setFixedWidth(popUpWidth);
+        framePopUp(popUp);
         SettingRow::Fields fields;
         fields.title = qs(title(edge));
         fields.height = rowHeight;
@@ -177,7 +185,7 @@ QWidget* MainPage::makeCorners() {
     for (const Corner corner : MainPageRules::cornerOrder) {
         auto* chip = new CornerChip(corner, false);
         auto* popUp = ActionPopUp<CornerAction>::makeView();
-        popUp->setFixedWidth(popUpWidth);
+        framePopUp(popUp);
         SettingRow::Fields fields;
         fields.title = qs(title(corner));
         fields.height = rowHeight;
