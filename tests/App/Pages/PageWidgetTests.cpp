@@ -1,17 +1,19 @@
 #include "App/UI/Panel/PadPicture.h"
 #include "App/UI/Panel/Pages/AboutPage.h"
 #include "App/UI/Panel/Pages/FeelPage.h"
-#include "App/UI/Panel/Pages/PageRules.h"
-#include "App/UI/Settings/Components/MiniDeck.h"
 #include "App/UI/Panel/Pages/GeneralPage.h"
 #include "App/UI/Panel/Pages/MainPage.h"
+#include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Settings/AreaPage/AreaPage.h"
 #include "App/UI/Settings/AreaPage/AreaPageSlider.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/MiniDeck.h"
 #include "App/UI/Settings/Components/SettingRow.h"
+#include "App/UI/Settings/Theme/ApplicationPalette.h"
+#include "Platform/Appearance/FakeAppearanceSource.h"
 
 #include "tests/App/Pages/PageFixture.h"
 
@@ -59,6 +61,71 @@ TEST_F(MainPageTest, RowTitlesAreWholeAndThePopUpsTakeTheRest) {
         EXPECT_LE(popUps[i]->width(), 172);
     }
     EXPECT_EQ(page->popUp(Edge::right)->width(), 172) << "a short title leaves the pop-up whole";
+}
+
+// Every Tab stop of the main page, in order, starting from the window.
+std::vector<QWidget*> tabStops(QWidget* window) {
+    std::vector<QWidget*> stops;
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (!stops.empty() && focus == stops.front()))
+            break;
+        stops.push_back(focus);
+    }
+    return stops;
+}
+
+TEST_F(MainPageTest, EveryTabStopShowsItsFocusInBothAppearances) {
+    AppearanceOverride appearance;
+    ApplicationPalette palette(AppearanceSource::shared());
+    for (const bool dark : {false, true}) {
+        appearance.set({.dark = dark});
+        QApplication::processEvents();
+        const std::vector<QWidget*> stops = tabStops(page.get());
+        // The switch, eight pop-ups, five page rows, and the footer's two rows.
+        ASSERT_EQ(stops.size(), 16u) << dark;
+        for (QWidget* stop : stops) {
+            const std::string name = stop->accessibleName().isEmpty()
+                                         ? stop->metaObject()->className()
+                                         : stop->accessibleName().toStdString();
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(stop->hasFocus()) << name;
+            const QImage focused = stop->grab().toImage();
+            page->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage unfocused = stop->grab().toImage();
+            EXPECT_NE(focused, unfocused) << name << (dark ? " in dark" : " in light");
+        }
+    }
+    QApplication::setPalette(QApplication::palette());
+}
+
+TEST_F(MainPageTest, SpaceAndEnterActOnTheFocusedControlOnly) {
+    const std::vector<QWidget*> stops = tabStops(page.get());
+    ASSERT_FALSE(stops.empty());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        const bool before = prefs.settings().enabled;
+        page->masterSwitch()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->masterSwitch(), key);
+        EXPECT_NE(prefs.settings().enabled, before) << key;
+        EXPECT_EQ(nav.page(), PanelPage::main) << key;
+    }
+    // The first page row: Enter opens its page, and nothing else changes.
+    QWidget* appsRow = nullptr;
+    for (QWidget* stop : stops)
+        if (stop->accessibleName() == QStringLiteral("App edges"))
+            appsRow = stop;
+    ASSERT_NE(appsRow, nullptr);
+    const bool enabled = prefs.settings().enabled;
+    appsRow->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(appsRow, Qt::Key_Return);
+    EXPECT_EQ(nav.page(), PanelPage::apps);
+    EXPECT_EQ(prefs.settings().enabled, enabled);
 }
 
 TEST_F(MainPageTest, ChoosingBrightnessForTheTopEdgeStoresItOnceAndLightsItsChip) {
@@ -110,12 +177,15 @@ TEST_F(MainPageTest, RowsLightTheirRegionAndTheStripFollowsTheTrust) {
     page->pollTrust();
     EXPECT_TRUE(page->accessibilityStrip()->isVisible());
     int asked = 0;
-    PanelActions::askAccessibility = [&] { ++asked; };
+    PanelActions::askAccessibility = [&] {
+        ++asked;
+    };
     auto* allow = page->accessibilityStrip()->findChild<QPushButton*>();
     ASSERT_NE(allow, nullptr);
     click(allow);
     EXPECT_EQ(asked, 1);
-    PanelActions::askAccessibility = [] {};
+    PanelActions::askAccessibility = [] {
+    };
     EXPECT_FALSE(page->row(Edge::top)->fields().showSeparator);
     EXPECT_FALSE(page->row(Corner::bottomRight)->fields().showSeparator);
 }
@@ -174,8 +244,8 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
 
 TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
     AboutPage page;
-    EXPECT_EQ(page.versionLine()->text(), QStringLiteral("Version " LUMARET_VERSION " (") +
-                                              LUMARET_BUILD_NUMBER + ")");
+    EXPECT_EQ(page.versionLine()->text(),
+              QStringLiteral("Version " LUMARET_VERSION " (") + LUMARET_BUILD_NUMBER + ")");
     ASSERT_NE(page.rightsLine(), nullptr);
     if (page.noticesLink() != nullptr) {
         QString opened;
