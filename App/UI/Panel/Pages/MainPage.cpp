@@ -8,7 +8,6 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
-#include "App/UI/Panel/PanelView/Footer.h"
 #include "App/UI/Panel/PanelView/NavRow.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
@@ -83,8 +82,7 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     layout->addWidget(makeCorners());
     layout->addSpacing(12);
     layout->addWidget(makeDrillDown());
-    layout->addSpacing(8);
-    layout->addWidget(new Footer);
+    // The footer is the panel root's: pinned under the page, out of its scrolling.
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
     shortcutsSubscription_ =
