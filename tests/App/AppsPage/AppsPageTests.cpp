@@ -128,9 +128,11 @@ TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
 
 TEST_F(AppsPageTest, TheChooserListsTheMenusAppsByNameAndIconAndCancelKeepsTheLabel) {
     // Every app of the picker shows an icon where its check box was.
-    for (QAction* item : page->picker()->button()->menu()->actions())
-        if (item->isCheckable())
+    for (QAction* item : page->picker()->button()->menu()->actions()) {
+        if (item->isCheckable()) {
             EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+        }
+    }
     const QString before = page->picker()->button()->title();
     throughTheChooser([](AppChooser* chooser) {
         EXPECT_EQ(chooser->windowTitle(), "Add App");
