@@ -6,6 +6,7 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Panel/PanelView/Footer.h"
 #include "App/UI/Settings/AreaPage/AreaPage.h"
 #include "App/UI/Settings/AreaPage/AreaPageSlider.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace lumaret {
 namespace {
@@ -82,10 +84,18 @@ std::vector<QWidget*> tabStops(QWidget* window) {
 TEST_F(MainPageTest, EveryTabStopShowsItsFocusInBothAppearances) {
     AppearanceOverride appearance;
     ApplicationPalette palette(AppearanceSource::shared());
+    // The page with its footer, as the panel shows them.
+    QWidget window;
+    window.setFixedWidth(316);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new MainPage(prefs, nav));
+    layout->addWidget(new Footer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const bool dark : {false, true}) {
         appearance.set({.dark = dark});
         QApplication::processEvents();
-        const std::vector<QWidget*> stops = tabStops(page.get());
+        const std::vector<QWidget*> stops = tabStops(&window);
         // The switch, eight pop-ups, five page rows, and the footer's two rows.
         ASSERT_EQ(stops.size(), 16u) << dark;
         for (QWidget* stop : stops) {
@@ -96,7 +106,7 @@ TEST_F(MainPageTest, EveryTabStopShowsItsFocusInBothAppearances) {
             QApplication::processEvents();
             ASSERT_TRUE(stop->hasFocus()) << name;
             const QImage focused = stop->grab().toImage();
-            page->setFocus(Qt::TabFocusReason);
+            window.setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
             const QImage unfocused = stop->grab().toImage();
             EXPECT_NE(focused, unfocused) << name << (dark ? " in dark" : " in light");
