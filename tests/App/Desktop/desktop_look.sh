@@ -4,9 +4,9 @@
 # are dark too, and turn light when the portal says light, with the panel
 # open; at 150 % scale the panel's footer stays in view, so a click on
 # "Quit Lumaret" at the panel's foot ends the application.
-#   desktop_look.sh path/to/lumaret path/to/desktop_probe path/to/desktop_portal
+#   desktop_look.sh path/to/lumaret path/to/desktop_pixels path/to/desktop_portal
 set -uo pipefail
-bin=${1:?usage: desktop_look.sh lumaret desktop_probe desktop_portal}
+bin=${1:?usage: desktop_look.sh lumaret desktop_pixels desktop_portal}
 probe=${2:?} portal=${3:?}
 source "$(dirname "$0")/desktop_session.sh"
 require_tools Xvfb openbox trayer xdotool dbus-daemon

@@ -9,7 +9,7 @@ set -uo pipefail
 build=$(realpath "${1:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER}")
 docs=$(realpath "${2:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER}")
 bin=$build/App/lumaret
-probe=$build/tests/App/Desktop/desktop_probe
+probe=$build/tests/App/Desktop/desktop_pixels
 portal=$build/tests/App/Desktop/desktop_portal
 source "$(dirname "$0")/desktop_session.sh"
 require_tools Xvfb openbox trayer xdotool xwininfo dbus-daemon
