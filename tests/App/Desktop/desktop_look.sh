@@ -32,7 +32,7 @@ open_panel() {
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
     waitfor 5 panel_visible || fail "a click on the tray icon did not open the panel"
-    sleep 0.5 # let the panel settle on its height
+    sleep 1 # let the panel settle on its height
     eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
 }
 # The brightest channel of the colour at a point of the screen, 0 to 255.
@@ -49,9 +49,10 @@ app=$!
 pids+=($app)
 open_panel
 face_x=$((X + 270)) face_y=$((Y + 250))
-dark=$(brightness "$face_x" "$face_y")
-echo "pop-up face at ${face_x},${face_y}: brightest channel $dark in dark"
-[ "$dark" -lt 100 ] || fail "the pop-up stays light in the dark appearance ($dark)"
+# A loaded machine may take a moment to paint.
+dark_now() { [ "$(brightness "$face_x" "$face_y")" -lt 100 ]; }
+waitfor 5 dark_now ||
+    fail "the pop-up stays light in the dark appearance ($(brightness "$face_x" "$face_y"))"
 echo "ok: the pop-up is dark in the dark appearance"
 
 # 2. The desktop turns light with the panel open: so does the pop-up.
