@@ -29,6 +29,13 @@ export LUMARET_EVENT_LOG="$tmp/log/events.jsonl" LUMARET_LOG_STDERR=1
 
 open_panel() {
     waitfor 10 tray_icon || fail "the tray holds no icon"
+    # Started before the tray took its icon, it opens the panel itself.
+    sleep 1
+    if panel_visible; then
+        sleep 1
+        eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
+        return
+    fi
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
     waitfor 5 panel_visible || fail "a click on the tray icon did not open the panel"
