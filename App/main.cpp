@@ -9,6 +9,8 @@
 #include "App/SleepWatcher.h"
 #include "App/TerminationWatch.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Theme/ApplicationPalette.h"
+#include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Input/EventPoster.h"
 #include "Platform/Session/DisplaySession.h"
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
             currentDisplaySession(), currentDesktopFamily(),
             {installedDataFile(QStringLiteral("kwin/lumaret-front-application.js"))
                  .toStdString()}));
+
+    // Every widget of ours, Qt's own included, in the desktop's appearance.
+    ApplicationPalette palette(AppearanceSource::shared());
 
     MainQueueDriver driver;
     // The virtual devices need a moment before the desktop listens to them:

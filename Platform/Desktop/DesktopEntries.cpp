@@ -115,6 +115,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
             application = value == "Application";
         else if (key == "Hidden")
             hidden = value == "true";
+        else if (key == "NoDisplay")
+            entry.noDisplay = value == "true";
     }
     if (!seenGroup || !application || hidden)
         return std::nullopt;
@@ -190,6 +192,16 @@ std::optional<std::string> DesktopEntries::pathForID(std::string_view id) const 
         if (equalsIgnoringCase(file.id, id))
             return file.path;
     return std::nullopt;
+}
+
+std::vector<DesktopEntries::Installed> DesktopEntries::applications() const {
+    std::vector<Installed> out;
+    for (const auto& file : files()) {
+        auto entry = DesktopEntry::read(file.path);
+        if (entry && !entry->noDisplay && !entry->name.empty())
+            out.push_back({file.id, file.path, std::move(*entry)});
+    }
+    return out;
 }
 
 std::string DesktopEntries::identifierForApplication(std::string_view applicationID) const {

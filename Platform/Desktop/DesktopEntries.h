@@ -19,6 +19,8 @@ struct DesktopEntry {
     std::string name;
     std::string icon;
     std::string startupWMClass;
+    // Kept out of the menus (NoDisplay=true): not offered for choosing.
+    bool noDisplay = false;
 
     bool operator==(const DesktopEntry&) const = default;
 
@@ -44,6 +46,17 @@ public:
     // (an application id or a window class): the entry of that id, else the
     // entry whose StartupWMClass is that name; the name itself when none is.
     std::string identifierForApplication(std::string_view applicationID) const;
+
+    // An installed application as the menus show it.
+    struct Installed {
+        std::string id;
+        std::string path;
+        DesktopEntry entry;
+    };
+    // Every entry the menus show: applications with a name, not hidden and
+    // not kept out of the menus; an earlier folder's entry hides a later one
+    // of the same id.
+    std::vector<Installed> applications() const;
 
 private:
     struct File {

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/LumaretPanel.h"
 
 #include "App/UI/Settings/Theme/DynamicColor.h"
+#include "App/UI/Settings/Theme/Palette.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "Platform/Appearance/AppearanceSource.h"
 
@@ -13,9 +14,7 @@ namespace lumaret {
 namespace {
 
 // Opaque, so the panel reads the same with and without a compositor.
-constexpr DynamicColor background = DynamicColor::dynamic(0xECECEC, 1, 0x2A2A2A, 1,
-                                                          ColorValue{0xF4F4F4, 1},
-                                                          ColorValue{0x1E1E1E, 1});
+constexpr DynamicColor background = Palette::windowBackground;
 constexpr DynamicColor rim = DynamicColor::dynamic(0x000000, 0.16, 0xFFFFFF, 0.16,
                                                    ColorValue{0x000000, 0.5},
                                                    ColorValue{0xFFFFFF, 0.5});

@@ -126,8 +126,10 @@ LumaretPanel* PanelController::makePanel() {
                               if (self && *self)
                                   (*self)->fit(height);
                           });
-    if (pageMaker)
+    if (pageMaker) {
         root_->setPageMaker(pageMaker);
+        root_->setFooterMaker({});
+    }
     panel_->setContent(root_);
     panel_->setContentHeight(std::max(initialHostHeight, static_cast<int>(contentHeight_)));
     panel_->resize(PanelPlacement::width, static_cast<int>(contentHeight_));

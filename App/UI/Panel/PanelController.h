@@ -105,6 +105,7 @@ public:
     // Seconds on a monotonic clock.
     std::function<double()> clock;
     // The pages of the root made at the first show; the application's by default.
+    // Pages of one's own come without the application's footer.
     std::function<QWidget*(PanelPage, Preferences&, PanelNav&)> pageMaker;
 
     // The application's activation changed.

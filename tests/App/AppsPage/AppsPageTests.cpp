@@ -1,5 +1,7 @@
 #include "App/System/AppInfo.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
+#include "App/UI/Settings/AppsPage/AppChooser.h"
+#include "App/UI/Settings/AppsPage/AppIconImage.h"
 #include "App/UI/Settings/AppsPage/AppsPage.h"
 #include "App/UI/Settings/AppsPage/AppsPagePicker.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
@@ -9,10 +11,15 @@
 #include "Platform/Desktop/FakeActiveApplication.h"
 
 #include "tests/App/Pages/PageFixture.h"
+#include "tests/Support/BlockingGuard.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace lumaret {
@@ -27,6 +34,14 @@ protected:
         PageFixture::SetUp();
         editor = folder.write("data/applications/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\n");
+        folder.write("data/applications/org.example.Mail.desktop",
+                     "[Desktop Entry]\nType=Application\nName=mail\nIcon=" +
+                         (folder / "mail.png") + "\n");
+        folder.write("data/applications/org.example.Helper.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\n");
+        QImage mail(16, 16, QImage::Format_ARGB32);
+        mail.fill(Qt::red);
+        mail.save(QString::fromStdString(folder / "mail.png"));
         ApplicationDirectory::install(
             std::make_shared<DesktopApplicationDirectory>(DesktopEntries({folder / "data"})));
         active = std::make_shared<FakeActiveApplication>();
@@ -43,32 +58,31 @@ protected:
         PageFixture::TearDown();
     }
 
-    // "Add App…", then the fixture entry chosen in the file dialog.
-    void addThroughTheDialog() {
+    // "Add App…", then, in the chooser, `answer`.
+    void throughTheChooser(const std::function<void(AppChooser*)>& answer) {
         bool answered = false;
         whenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-            EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
-                      QDir(QString::fromStdString(folder / "data/applications")).canonicalPath());
-            dialog->selectFile(QString::fromStdString(editor));
-            auto* box = dialog->findChild<QDialogButtonBox*>();
-            ASSERT_NE(box, nullptr);
-            click(box->button(QDialogButtonBox::Open));
-            // The dialog's file list fills in on a thread of its own; a click
-            // that comes before it may not take, and the dialog would wait
-            // for good.
-            if (dialog->isVisible())
-                static_cast<QDialog*>(dialog)->accept();
+            auto* chooser = qobject_cast<AppChooser*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            answer(chooser);
             answered = true;
         });
         choose(page->picker()->button(), "Add App…");
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
         QApplication::processEvents();
     }
+    void addThroughTheDialog() {
+        throughTheChooser([](AppChooser* chooser) {
+            QTest::keyClicks(chooser->filterField(), "edi");
+            ASSERT_EQ(chooser->list()->count(), 1);
+            EXPECT_EQ(chooser->list()->item(0)->text(), "Editor");
+            click(chooser->addButton());
+        });
+    }
 
     ScopedEnvironment dataHome{"XDG_DATA_HOME", (folder / "data").c_str()};
+    // None of this machine's own applications.
+    ScopedEnvironment dataDirs{"XDG_DATA_DIRS", (folder / "none").c_str()};
     std::string editor;
     std::shared_ptr<FakeActiveApplication> active;
     std::unique_ptr<AppsPage> page;
@@ -110,6 +124,63 @@ TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
     EXPECT_TRUE(prefs.settings().appRules.empty());
     EXPECT_EQ(nav.app(), std::nullopt);
     EXPECT_EQ(page->rule().name, "VLC");
+}
+
+TEST_F(AppsPageTest, TheChooserListsTheMenusAppsByNameAndIconAndCancelKeepsTheLabel) {
+    // Every app of the picker shows an icon where its check box was.
+    for (QAction* item : page->picker()->button()->menu()->actions()) {
+        if (item->isCheckable()) {
+            EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+        }
+    }
+    const QString before = page->picker()->button()->title();
+    throughTheChooser([](AppChooser* chooser) {
+        EXPECT_EQ(chooser->windowTitle(), "Add App");
+        ASSERT_EQ(chooser->list()->count(), 2) << "an entry kept out of the menus is not offered";
+        EXPECT_EQ(chooser->list()->item(0)->text(), "Editor");
+        EXPECT_EQ(chooser->list()->item(1)->text(), "mail") << "sorted ignoring case";
+        const QImage icon = chooser->list()->item(1)->icon().pixmap(16, 16).toImage();
+        EXPECT_EQ(icon.pixelColor(8, 8), QColor(Qt::red)) << "the entry's own icon file";
+        EXPECT_FALSE(chooser->list()->item(0)->icon().isNull()) << "a stand-in for a missing icon";
+        QTest::keyClicks(chooser->filterField(), "zzz");
+        EXPECT_EQ(chooser->list()->count(), 0);
+        EXPECT_FALSE(chooser->addButton()->isEnabled());
+        chooser->reject();
+    });
+    EXPECT_TRUE(prefs.settings().appRules.empty());
+    EXPECT_EQ(page->picker()->button()->title(), before);
+}
+
+TEST(AppChooserPlace, BesideThePanelInsideTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize size(AppChooser::width, AppChooser::height);
+    // Left of a panel at the top right, top-aligned.
+    EXPECT_EQ(AppChooser::beside(QRect(932, 31, 340, 727), screen, size),
+              QRect(932 - 8 - 300, 31, 300, 380));
+    // Right of a panel at the left edge.
+    EXPECT_EQ(AppChooser::beside(QRect(8, 31, 340, 727), screen, size).left(), 8 + 340 + 8);
+    // Never below the screen.
+    EXPECT_EQ(AppChooser::beside(QRect(932, 600, 340, 200), screen, size).bottom(), 799);
+}
+
+TEST(AppIconImage, OnlySmallRegularFilesAreRead) {
+    testing::ScratchFolder folder;
+    const std::string fifo = folder / "icon.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(runUnblocked(fifo, [&] {
+                    return AppIconImage::image(QString::fromStdString(fifo));
+                }).isNull());
+    EXPECT_TRUE(AppIconImage::image("/dev/zero").isNull()) << "a device, not a file";
+    const std::string big = folder / "big.png";
+    ASSERT_EQ(::truncate(folder.write("big.png", "").c_str(), AppIconImage::largestFile + 1), 0);
+    EXPECT_TRUE(AppIconImage::image(QString::fromStdString(big)).isNull());
+    QImage small(4, 4, QImage::Format_ARGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(QString::fromStdString(folder / "small.png")));
+    EXPECT_EQ(AppIconImage::image(QString::fromStdString(folder / "small.png")).pixelColor(1, 1),
+              QColor(Qt::blue));
+    // A FIFO named by a desktop entry still gets an icon: the stand-in.
+    EXPECT_FALSE(AppIconImage::icon({fifo}).isNull());
 }
 
 TEST_F(AppsPageTest, RunningApplicationsWithoutARuleAreOffered) {

@@ -7,6 +7,7 @@
 #include "App/UI/Panel/Pages/PanelRow.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
+#include "App/UI/Panel/PanelView/Footer.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
 #include "App/UI/Settings/AreaPage/AreaPage.h"
 #include "App/UI/Settings/AreaPage/AreaPageSlider.h"
@@ -14,6 +15,8 @@
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/MiniDeck.h"
 #include "App/UI/Settings/Components/SettingRow.h"
+#include "App/UI/Settings/Theme/ApplicationPalette.h"
+#include "Platform/Appearance/FakeAppearanceSource.h"
 
 #include "tests/App/Pages/PageFixture.h"
 
@@ -21,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace lumaret {
 namespace {
@@ -39,6 +43,102 @@ protected:
     }
     std::unique_ptr<MainPage> page;
 };
+
+TEST_F(MainPageTest, RowTitlesAreWholeAndThePopUpsTakeTheRest) {
+    std::vector<SettingRow*> rows;
+    std::vector<PopUpButton*> popUps;
+    for (const Edge edge : MainPageRules::edgeOrder) {
+        rows.push_back(page->row(edge));
+        popUps.push_back(page->popUp(edge));
+    }
+    for (const Corner corner : MainPageRules::cornerOrder) {
+        rows.push_back(page->row(corner));
+        popUps.push_back(page->popUp(corner));
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ElidedLabel* title = rows[i]->titleLabel();
+        EXPECT_EQ(title->shownText(), title->text()) << title->text().toStdString();
+        EXPECT_LE(title->geometry().right(), popUps[i]->geometry().left());
+        EXPECT_EQ(popUps[i]->geometry().right(), rows[i]->width() - 1 - 12)
+            << "every pop-up ends at the row's inset";
+        EXPECT_GE(popUps[i]->width(), 136);
+        EXPECT_LE(popUps[i]->width(), 172);
+    }
+    EXPECT_EQ(page->popUp(Edge::right)->width(), 172) << "a short title leaves the pop-up whole";
+}
+
+// Every Tab stop of the main page, in order, starting from the window.
+std::vector<QWidget*> tabStops(QWidget* window) {
+    std::vector<QWidget*> stops;
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (!stops.empty() && focus == stops.front()))
+            break;
+        stops.push_back(focus);
+    }
+    return stops;
+}
+
+TEST_F(MainPageTest, EveryTabStopShowsItsFocusInBothAppearances) {
+    AppearanceOverride appearance;
+    ApplicationPalette palette(AppearanceSource::shared());
+    // The page with its footer, as the panel shows them.
+    QWidget window;
+    window.setFixedWidth(316);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new MainPage(prefs, nav));
+    layout->addWidget(new Footer);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool dark : {false, true}) {
+        appearance.set({.dark = dark});
+        QApplication::processEvents();
+        const std::vector<QWidget*> stops = tabStops(&window);
+        // The switch, eight pop-ups, five page rows, and the footer's two rows.
+        ASSERT_EQ(stops.size(), 16u) << dark;
+        for (QWidget* stop : stops) {
+            const std::string name = stop->accessibleName().isEmpty()
+                                         ? stop->metaObject()->className()
+                                         : stop->accessibleName().toStdString();
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(stop->hasFocus()) << name;
+            const QImage focused = stop->grab().toImage();
+            window.setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage unfocused = stop->grab().toImage();
+            EXPECT_NE(focused, unfocused) << name << (dark ? " in dark" : " in light");
+        }
+    }
+    QApplication::setPalette(QApplication::palette());
+}
+
+TEST_F(MainPageTest, SpaceAndEnterActOnTheFocusedControlOnly) {
+    const std::vector<QWidget*> stops = tabStops(page.get());
+    ASSERT_FALSE(stops.empty());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        const bool before = prefs.settings().enabled;
+        page->masterSwitch()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->masterSwitch(), key);
+        EXPECT_NE(prefs.settings().enabled, before) << key;
+        EXPECT_EQ(nav.page(), PanelPage::main) << key;
+    }
+    // The first page row: Enter opens its page, and nothing else changes.
+    QWidget* appsRow = nullptr;
+    for (QWidget* stop : stops)
+        if (stop->accessibleName() == QStringLiteral("App edges"))
+            appsRow = stop;
+    ASSERT_NE(appsRow, nullptr);
+    const bool enabled = prefs.settings().enabled;
+    appsRow->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(appsRow, Qt::Key_Return);
+    EXPECT_EQ(nav.page(), PanelPage::apps);
+    EXPECT_EQ(prefs.settings().enabled, enabled);
+}
 
 TEST_F(MainPageTest, ChoosingBrightnessForTheTopEdgeStoresItOnceAndLightsItsChip) {
     EXPECT_FALSE(page->chip(Edge::top)->assigned());
@@ -89,12 +189,15 @@ TEST_F(MainPageTest, RowsLightTheirRegionAndTheStripFollowsTheTrust) {
     page->pollTrust();
     EXPECT_TRUE(page->accessibilityStrip()->isVisible());
     int asked = 0;
-    PanelActions::askAccessibility = [&] { ++asked; };
+    PanelActions::askAccessibility = [&] {
+        ++asked;
+    };
     auto* allow = page->accessibilityStrip()->findChild<QPushButton*>();
     ASSERT_NE(allow, nullptr);
     click(allow);
     EXPECT_EQ(asked, 1);
-    PanelActions::askAccessibility = [] {};
+    PanelActions::askAccessibility = [] {
+    };
     EXPECT_FALSE(page->row(Edge::top)->fields().showSeparator);
     EXPECT_FALSE(page->row(Corner::bottomRight)->fields().showSeparator);
 }
@@ -157,8 +260,8 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
 
 TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
     AboutPage page;
-    EXPECT_EQ(page.versionLine()->text(), QStringLiteral("Version " LUMARET_VERSION " (") +
-                                              LUMARET_BUILD_NUMBER + ")");
+    EXPECT_EQ(page.versionLine()->text(),
+              QStringLiteral("Version " LUMARET_VERSION " (") + LUMARET_BUILD_NUMBER + ")");
     ASSERT_NE(page.rightsLine(), nullptr);
     if (page.noticesLink() != nullptr) {
         QString opened;

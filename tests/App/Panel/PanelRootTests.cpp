@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -79,6 +80,7 @@ protected:
             made[page] = view;
             return view;
         });
+        root.setFooterMaker({});
         root.resize(340, 900);
     }
 
@@ -217,6 +219,49 @@ TEST_F(PanelRootView, TheScrollAreaAnswersAReaderThatAsksForAChildGoneSinceItCou
     ASSERT_NE(area->child(0), nullptr);
     EXPECT_EQ(area->child(0)->object(), scroll->viewport());
     EXPECT_EQ(area->indexOfChild(area->child(0)), 0);
+}
+
+TEST_F(PanelRootView, AFooterStaysInViewAndOnlyThePageScrollsBesideANarrowBar) {
+    root.setFooterMaker([](PanelPage page) -> QWidget* {
+        if (page != PanelPage::main)
+            return nullptr;
+        auto* footer = new QWidget;
+        footer->setObjectName("footer");
+        footer->setFixedHeight(60);
+        return footer;
+    });
+    root.show();
+    nav.setMaxHeight(1000);
+    nav.setOpen(true);
+    settle();
+    QWidget* footer = root.footerBox(PanelPage::main);
+    ASSERT_NE(footer, nullptr);
+    // Under the page: 400, 8 apart, 60, and the 12 px below.
+    EXPECT_EQ(reports.back(), 400 + 8 + 60 + 12);
+    EXPECT_EQ(footer->geometry(), QRect(0, 400, 340, 8 + 60 + 12));
+    EXPECT_FALSE(root.isScrolling());
+
+    // A short screen: the panel is as tall as the room, the footer at its foot.
+    nav.setMaxHeight(300);
+    root.resize(340, 300);
+    settle();
+    ASSERT_TRUE(root.isScrolling());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->geometry(), QRect(0, 300 - 80, 340, 80));
+    EXPECT_EQ(root.scrollArea()->geometry(), QRect(0, 0, 340, 220)) << "only the page scrolls";
+    QScrollBar* bar = root.scrollArea()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(root.scrollArea()->viewport()->width(), 340) << "the page keeps its width";
+    EXPECT_GE(bar->mapTo(&root, QPoint(0, 0)).x(), 340 - PanelRoot::pageInset)
+        << "the bar lies in the right inset, not over the rows";
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(footer->geometry(), QRect(0, 220, 340, 80)) << "the footer does not scroll";
+
+    // A sub-page has no footer: the main page's leaves with it.
+    reduce = true;
+    nav.go(PanelPage::feel);
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_EQ(root.scrollArea()->height(), 300);
 }
 
 TEST_F(PanelRootView, FollowsAPageWhoseContentChangesHeight) {

@@ -4,12 +4,12 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/LinkButton.h"
 
 #include <QDesktopServices>
-#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -50,9 +50,9 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
     name->setFont(TextStyles::font(TextStyles::title2, QFont::Medium));
     layout->addWidget(name);
     layout->addSpacing(4);
-    auto* tagline = new WrappedText(QStringLiteral("The edges of your trackpad, as controls."),
-                                    TextStyles::font(TextStyles::body),
-                                    panelInk(PanelInk::Level::secondary));
+    auto* tagline =
+        new WrappedText(QStringLiteral("The edges of your trackpad, as controls."),
+                        TextStyles::font(TextStyles::body), panelInk(PanelInk::Level::secondary));
     layout->addWidget(tagline, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
     version_ = line(QStringLiteral("Version ") + QString::fromStdString(AboutInfo::version()),
@@ -61,12 +61,10 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
 
     if (const auto path = AboutInfo::noticesPath()) {
         layout->addSpacing(20);
-        notices_ = new QPushButton(QStringLiteral("Third-party notices"));
-        notices_->setFlat(true);
-        notices_->setCursor(Qt::PointingHandCursor);
+        notices_ = new LinkButton(QStringLiteral("Third-party notices"));
         notices_->setFont(TextStyles::font(TextStyles::subheadline - 1));
         const QString file = QString::fromStdString(*path);
-        connect(notices_, &QPushButton::clicked, this, [file] {
+        connect(notices_, &QAbstractButton::clicked, this, [file] {
             if (opener())
                 opener()(file);
             else

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace lumaret {
 
@@ -20,7 +20,7 @@ public:
 
     ElidedLabel* versionLine() const { return version_; }
     // Null when the notices file is not installed.
-    QPushButton* noticesLink() const { return notices_; }
+    QAbstractButton* noticesLink() const { return notices_; }
     // Null when the build gives no rights line.
     ElidedLabel* rightsLine() const { return rights_; }
 
@@ -30,7 +30,7 @@ public:
 
 private:
     ElidedLabel* version_ = nullptr;
-    QPushButton* notices_ = nullptr;
+    QAbstractButton* notices_ = nullptr;
     ElidedLabel* rights_ = nullptr;
 };
 

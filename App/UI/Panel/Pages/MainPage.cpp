@@ -9,7 +9,6 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 #include "App/UI/Panel/PanelActions.h"
-#include "App/UI/Panel/PanelView/Footer.h"
 #include "App/UI/Panel/PanelView/NavRow.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
@@ -35,6 +34,15 @@ namespace {
 
 constexpr int rowHeight = 30;
 constexpr int popUpWidth = 172;
+// A pop-up gives way to its row's title down to this width, which still
+// shows the longest action with its symbol.
+constexpr int popUpLeastWidth = 136;
+
+void framePopUp(PopUpButton* popUp) {
+    popUp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    popUp->setMinimumWidth(popUpLeastWidth);
+    popUp->setMaximumWidth(popUpWidth);
+}
 constexpr double separatorInset = 44;
 
 QString qs(std::string_view text) {
@@ -44,8 +52,7 @@ QString qs(std::string_view text) {
 } // namespace
 
 MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
-    : QWidget(parent), prefs_(prefs), nav_(nav),
-      accessibilityAllowed_(Accessibility::isTrusted()) {
+    : QWidget(parent), prefs_(prefs), nav_(nav), accessibilityAllowed_(Accessibility::isTrusted()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -76,8 +83,7 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     layout->addWidget(makeCorners());
     layout->addSpacing(12);
     layout->addWidget(makeDrillDown());
-    layout->addSpacing(8);
-    layout->addWidget(new Footer);
+    // The footer is the panel root's: pinned under the page, out of its scrolling.
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
     shortcutsSubscription_ =
@@ -155,7 +161,7 @@ QWidget* MainPage::makeEdges() {
     for (const Edge edge : MainPageRules::edgeOrder) {
         auto* chip = new EdgeChip(edge, false);
         auto* popUp = ActionPopUp<SlideAction>::makeView();
-        popUp->setFixedWidth(popUpWidth);
+        framePopUp(popUp);
         SettingRow::Fields fields;
         fields.title = qs(title(edge));
         fields.height = rowHeight;
@@ -179,7 +185,7 @@ QWidget* MainPage::makeCorners() {
     for (const Corner corner : MainPageRules::cornerOrder) {
         auto* chip = new CornerChip(corner, false);
         auto* popUp = ActionPopUp<CornerAction>::makeView();
-        popUp->setFixedWidth(popUpWidth);
+        framePopUp(popUp);
         SettingRow::Fields fields;
         fields.title = qs(title(corner));
         fields.height = rowHeight;

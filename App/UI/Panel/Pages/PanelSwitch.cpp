@@ -1,8 +1,10 @@
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 
+#include "App/UI/Settings/Components/FocusRing.h"
 #include "App/UI/Settings/Theme/DynamicColor.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,15 +15,11 @@ namespace lumaret {
 namespace {
 
 // The accent of a switch that is on, and the track of one that is off.
-constexpr DynamicColor onTrack = DynamicColor::dynamic(0x007AFF, 1, 0x0A84FF, 1,
-                                                       ColorValue{0x0040DD, 1},
-                                                       ColorValue{0x409CFF, 1});
-constexpr DynamicColor offTrack =
-    DynamicColor::dynamic(0x000000, 0.1, 0xFFFFFF, 0.16, ColorValue{0x000000, 0.25},
-                          ColorValue{0xFFFFFF, 0.32});
-constexpr DynamicColor knobRim =
-    DynamicColor::dynamic(0x000000, 0.12, 0x000000, 0.3, ColorValue{0x000000, 0.4},
-                          ColorValue{0x000000, 0.5});
+constexpr DynamicColor onTrack = Palette::accent;
+constexpr DynamicColor offTrack = DynamicColor::dynamic(
+    0x000000, 0.1, 0xFFFFFF, 0.16, ColorValue{0x000000, 0.25}, ColorValue{0xFFFFFF, 0.32});
+constexpr DynamicColor knobRim = DynamicColor::dynamic(
+    0x000000, 0.12, 0x000000, 0.3, ColorValue{0x000000, 0.4}, ColorValue{0x000000, 0.5});
 
 } // namespace
 
@@ -34,9 +32,19 @@ PanelSwitch::PanelSwitch(const QString& label, bool isOn, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void PanelSwitch::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 QSize PanelSwitch::sizeHint() const {
-    return {static_cast<int>(std::ceil(trackSize.width())) + 2,
-            static_cast<int>(std::ceil(trackSize.height())) + 2};
+    return {static_cast<int>(std::ceil(trackSize.width() + 2 * ringMargin)),
+            static_cast<int>(std::ceil(trackSize.height() + 2 * ringMargin))};
 }
 
 QRectF PanelSwitch::trackRect(const QSizeF& size) {
@@ -66,11 +74,10 @@ void PanelSwitch::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(knobRim.resolve(appearance).toQColor(), 0.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
-    if (hasFocus()) {
-        painter.setPen(QPen(onTrack.resolve(appearance).toQColor(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), track.height() / 2 + 1,
-                                track.height() / 2 + 1);
+    // Apart from the track, so that it shows beside an accent-coloured one too.
+    if (FocusRing::shows(*this)) {
+        const QRectF ring = track.adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin);
+        FocusRing::paint(painter, ring, ring.height() / 2, appearance);
     }
 }
 

@@ -13,6 +13,8 @@ class PanelSwitch final : public QAbstractButton {
 public:
     static constexpr QSizeF trackSize{26, 15};
     static constexpr double knobInset = 1.5;
+    // Room around the track for the focus ring and the gap inside it.
+    static constexpr double ringMargin = 3.5;
 
     explicit PanelSwitch(const QString& label, bool isOn = false, QWidget* parent = nullptr);
 
@@ -29,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter toggles it as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 };
 

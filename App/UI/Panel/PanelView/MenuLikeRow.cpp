@@ -1,6 +1,7 @@
 #include "App/UI/Panel/PanelView/MenuLikeRow.h"
 
 #include "App/UI/Panel/PanelView/TextStyles.h"
+#include "App/UI/Settings/Components/FocusRing.h"
 #include "App/UI/Settings/Theme/Modifiers.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
@@ -46,6 +47,8 @@ void MenuLikeRow::paintEvent(QPaintEvent*) {
     painter.drawText(
         title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         fontMetrics().elidedText(this->text(), Qt::ElideRight, static_cast<int>(title.width())));
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, whole, highlightRadius, appearance);
 }
 
 } // namespace lumaret

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/PanelView/NavRow.h"
 
 #include "App/UI/Panel/PanelView/TextStyles.h"
+#include "App/UI/Settings/Components/FocusRing.h"
 #include "App/UI/Settings/Theme/Modifiers.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
@@ -71,6 +72,8 @@ void NavRow::paintEvent(QPaintEvent*) {
         fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(title.width())));
 
     separator().paint(painter, QRectF(QPointF(0, 0), size), appearance);
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, highlightRect(size), highlightRadius, appearance);
 }
 
 } // namespace lumaret

@@ -10,8 +10,10 @@
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -49,18 +51,37 @@ private:
     double opacity_ = 1;
 };
 
+// A narrow scroll bar laid over the viewport's right edge instead of beside
+// it: the page keeps its whole width and the bar sits in its right inset.
+class InsetScrollBarStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent || metric == PM_ScrollView_ScrollBarOverlap)
+            return PanelRoot::scrollBarWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    static InsetScrollBarStyle* shared() {
+        // Never freed: a style must outlive every widget that uses it.
+        static auto* style = new InsetScrollBarStyle;
+        return style;
+    }
+};
+
 } // namespace
 
 PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
                      std::function<void(double)> onHeight, QWidget* parent)
     : QWidget(parent), prefs_(prefs), nav_(nav), glass_(glass), onHeight_(std::move(onHeight)),
-      maker_(defaultPages()) {
+      maker_(defaultPages()), footerMaker_(defaultFooters()) {
     setProperty(PanelEnvironment::glassProperty, glass);
     ScrollAreaAccessible::install();
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->verticalScrollBar()->setStyle(InsetScrollBarStyle::shared());
     scroll_->setWidgetResizable(false);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
@@ -128,6 +149,11 @@ QWidget* PanelRoot::pageBox(PanelPage page) const {
     return at == pages_.end() ? nullptr : at->second.box.data();
 }
 
+QWidget* PanelRoot::footerBox(PanelPage page) const {
+    const auto at = pages_.find(page);
+    return at == pages_.end() ? nullptr : at->second.footer.data();
+}
+
 QWidget* PanelRoot::leavingPicture() const {
     return picture_.data();
 }
@@ -137,10 +163,22 @@ bool PanelRoot::isScrolling() const {
 }
 
 PanelRoot::Entry PanelRoot::make(PanelPage page) {
+    QWidget* footer = footerMaker_ ? footerMaker_(page) : nullptr;
+    QWidget* footerBox = nullptr;
+    if (footer != nullptr) {
+        // Beside the scroll area, not in it; the 12 px below the page are its.
+        footerBox = new QWidget(this);
+        auto* footerLayout = new QVBoxLayout(footerBox);
+        footerLayout->setContentsMargins(pageInset, footerSpacing, pageInset, pageInset);
+        footerLayout->setSpacing(0);
+        footerLayout->addWidget(footer);
+        footerBox->installEventFilter(this);
+        footerBox->hide();
+    }
     auto* box = new QWidget(stack_);
     auto* layout = new QVBoxLayout(box);
-    // 12 px left, right and below; none above.
-    layout->setContentsMargins(pageInset, 0, pageInset, pageInset);
+    // 12 px left, right and below (its footer's, when it has one); none above.
+    layout->setContentsMargins(pageInset, 0, pageInset, footerBox != nullptr ? 0 : pageInset);
     layout->setSpacing(0);
     QWidget* own = maker_ ? maker_(page, prefs_, nav_) : nullptr;
     QWidget* view = page == PanelPage::main ? own : new SubPage(nav_, page, own);
@@ -155,14 +193,16 @@ PanelRoot::Entry PanelRoot::make(PanelPage page) {
     layout->addWidget(saveFailure);
     layout->addStretch(0);
     box->installEventFilter(this);
-    return {box, view, saveFailure};
+    return {box, view, saveFailure, footerBox};
 }
 
 void PanelRoot::clear() {
     delete picture_.data();
     picturePage_.reset();
-    for (auto& [page, entry] : pages_)
+    for (auto& [page, entry] : pages_) {
         delete entry.box.data();
+        delete entry.footer.data();
+    }
     pages_.clear();
     shownPage_.reset();
     stack_->resize(width, 0);
@@ -191,6 +231,7 @@ void PanelRoot::sync() {
     for (auto at = pages_.begin(); at != pages_.end();) {
         if (std::find(pages.begin(), pages.end(), at->first) == pages.end()) {
             delete at->second.box.data();
+            delete at->second.footer.data();
             at = pages_.erase(at);
         } else {
             ++at;
@@ -250,7 +291,57 @@ void PanelRoot::layoutStack() {
     }
     if (auto* shown = pageBox(page))
         shown->raise();
+    layoutFooters();
     stack_->resize(width, std::max(tallest, scroll_->viewport()->height()));
+}
+
+int PanelRoot::footerTop() const {
+    QWidget* footer = footerBox(nav_.page());
+    if (footer == nullptr || !nav_.isOpen())
+        return height();
+    const int footerHeight = boxHeight(footer);
+    // Right under the page while it fits, else at the foot of the panel.
+    return std::max(0, std::min(height(), boxHeight(pageBox(nav_.page())) + footerHeight) -
+                           footerHeight);
+}
+
+void PanelRoot::layoutFooters() {
+    const PanelPage page = nav_.page();
+    const std::optional<PanelPage> leaving = nav_.leaving();
+    // Only the page on show scrolls, above its footer.
+    scroll_->setGeometry(0, 0, width, footerTop());
+    for (auto& [candidate, entry] : pages_) {
+        QWidget* footer = entry.footer;
+        if (footer == nullptr)
+            continue;
+        const Role r = role(candidate, page, leaving);
+        if (r == Role::parked) {
+            footer->hide();
+            continue;
+        }
+        const Placement placement = slide(r, nav_.progress(), nav_.forward(), glass_);
+        const int footerHeight = boxHeight(footer);
+        const int top = r == Role::shown ? footerTop()
+                                         : std::min(height(), boxHeight(entry.box) + footerHeight) -
+                                               footerHeight;
+        footer->setGeometry(static_cast<int>(std::lround(placement.offset)), top, width,
+                            footerHeight);
+        if (PanelEnvironment::fade(footer) != placement.fade)
+            PanelEnvironment::setFade(footer, placement.fade);
+        // A whole footer fades as one, as its page's picture does.
+        if (placement.opacity < 1) {
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(footer->graphicsEffect());
+            if (effect == nullptr) {
+                effect = new QGraphicsOpacityEffect(footer);
+                footer->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(placement.opacity);
+        } else if (footer->graphicsEffect() != nullptr) {
+            footer->setGraphicsEffect(nullptr);
+        }
+        footer->setVisible(placement.opacity > 0);
+        footer->raise();
+    }
 }
 
 void PanelRoot::measure() {
@@ -261,7 +352,8 @@ void PanelRoot::measure() {
     if (box == nullptr)
         return;
     HeightKey::Value heights;
-    HeightKey::reduce(heights, {{nav_.page(), std::ceil(double(boxHeight(box)))}});
+    const int footerHeight = boxHeight(footerBox(nav_.page()));
+    HeightKey::reduce(heights, {{nav_.page(), std::ceil(double(boxHeight(box) + footerHeight))}});
     const double height = heights[nav_.page()];
     if (std::abs(height - nav_.contentHeight()) >= 1)
         nav_.setContentHeight(height);
@@ -279,7 +371,7 @@ void PanelRoot::updateScrolling() {
 }
 
 void PanelRoot::resizeEvent(QResizeEvent*) {
-    scroll_->setGeometry(rect());
+    scroll_->setGeometry(0, 0, width, footerTop());
     if (nav_.isOpen())
         layoutStack();
 }

@@ -2,9 +2,10 @@
 
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
+#include "App/UI/Settings/Components/FocusRing.h"
+#include "App/UI/Settings/Components/PanelIsland.h"
 #include "App/UI/Settings/Theme/Modifiers.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
-#include "App/UI/Settings/Components/PanelIsland.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QAccessible>
@@ -92,6 +93,8 @@ void BackButton::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(rect()));
     SymbolPainter::draw(painter, "chevron.left", QRectF(rect()), chevronPixelSize,
                         Palette::labelPrimary.resolve(appearance).toQColor(), QFont::DemiBold);
+    if (FocusRing::shows(*this))
+        FocusRing::paint(painter, QRectF(rect()), side / 2.0, appearance);
 }
 
 SubPage::SubPage(PanelNav& nav, PanelPage page, QWidget* content, QWidget* parent)

@@ -10,13 +10,13 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
-#include "App/UI/Settings/Menus/ActionPopUp.h"
 #include "App/UI/Settings/AppsPage/AppsPagePicker.h"
 #include "App/UI/Settings/Components/EdgeChip.h"
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/InsetSection.h"
-#include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/Settings/Components/RowSeparator.h"
+#include "App/UI/Settings/Menus/ActionPopUp.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -57,8 +57,7 @@ QVBoxLayout* column(QWidget* owner) {
 } // namespace
 
 AppsPage::AppsPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
-    : QWidget(parent), prefs_(prefs), nav_(nav),
-      accessibilityAllowed_(Accessibility::isTrusted()) {
+    : QWidget(parent), prefs_(prefs), nav_(nav), accessibilityAllowed_(Accessibility::isTrusted()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -182,12 +181,14 @@ void AppsPage::rebuildLastRow(const AppRule& shown) {
         lastFor_ = shown.bundleID + "\n" + shown.name;
         lastPreset_ = preset;
         // Later: the old button may be the one whose click is running now.
-        for (QWidget* old : lastSlot_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget* old :
+             lastSlot_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             old->hide();
             lastSlot_->layout()->removeWidget(old);
             old->deleteLater();
         }
-        lastButton_ = new QPushButton(preset ? QStringLiteral("Restore") : QStringLiteral("Remove"));
+        lastButton_ =
+            new QPushButton(preset ? QStringLiteral("Restore") : QStringLiteral("Remove"));
         const std::string id = shown.bundleID;
         if (preset) {
             connect(lastButton_, &QPushButton::clicked, this, [this] {
@@ -199,12 +200,13 @@ void AppsPage::rebuildLastRow(const AppRule& shown) {
                 nav_.setApp(std::nullopt);
             });
         }
-        auto* row = preset ? new PanelRow(QStringLiteral("Preset"),
-                                          QString::fromStdString(AppsPageRules::presetDetail(shown)),
-                                          true, lastButton_)
-                           : new PanelRow(QStringLiteral("Remove from the list"),
-                                          QString::fromStdString(AppsPageRules::removeDetail(shown)),
-                                          true, lastButton_);
+        auto* row = preset
+                        ? new PanelRow(QStringLiteral("Preset"),
+                                       QString::fromStdString(AppsPageRules::presetDetail(shown)),
+                                       true, lastButton_)
+                        : new PanelRow(QStringLiteral("Remove from the list"),
+                                       QString::fromStdString(AppsPageRules::removeDetail(shown)),
+                                       true, lastButton_);
         lastSlot_->layout()->addWidget(new InsetSection(std::nullopt, row));
     }
     lastButton_->setEnabled(!preset || AppsPageRules::canRestore(shown));
@@ -215,8 +217,7 @@ void AppsPage::sync() {
     const AppRule shown = rule();
 
     picker_->update(
-        settings.allAppRules(), shown.bundleID,
-        [this](const std::string& id) { nav_.setApp(id); },
+        settings.allAppRules(), shown.bundleID, [this](const std::string& id) { nav_.setApp(id); },
         [this](const AppRule& newRule) { add(newRule); });
     if (auto* detail = appRow_->detailText())
         detail->setText(QString::fromStdString(AppsPageRules::appDetail(installed())));

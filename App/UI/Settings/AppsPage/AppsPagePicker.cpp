@@ -3,17 +3,18 @@
 #include "App/System/AppInfo.h"
 #include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/PanelController.h"
+#include "App/UI/Settings/AppsPage/AppChooser.h"
+#include "App/UI/Settings/AppsPage/AppIconImage.h"
 #include "App/UI/Settings/Menus/ActionMenu.h"
+#include "App/UI/Settings/Menus/ActionMenuStyle.h"
 #include "App/UI/Settings/Menus/PopUpButton.h"
 #include "Platform/Desktop/DesktopEntries.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 namespace lumaret {
@@ -22,13 +23,6 @@ namespace {
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// An icon as the desktop names it: a file, else a name in the icon theme.
-QIcon iconOf(const AppIcon& icon) {
-    if (QFileInfo(qs(icon.name)).isAbsolute())
-        return QIcon(qs(icon.name));
-    return QIcon::fromTheme(qs(icon.name));
 }
 
 } // namespace
@@ -56,6 +50,8 @@ bool AppPicker::update(const std::vector<AppRule>& rules, const std::string& sel
 
     auto* menu = new QMenu(button_);
     menu->setToolTipsVisible(true);
+    // Each item's icon and, beside it, the check of the one on show.
+    menu->setStyle(ActionMenuStyle::shared());
     MenuTargets targets;
     const std::optional<std::size_t> selectedIndex = AppPickerRules::selectedIndex(rules, selected);
     QAction* toSelect = nullptr;
@@ -63,7 +59,7 @@ bool AppPicker::update(const std::vector<AppRule>& rules, const std::string& sel
         const AppRule& rule = rules[i];
         auto* item = new QAction(ActionMenu::itemTitle(qs(rule.name)), menu);
         item->setCheckable(true);
-        item->setIcon(iconOf(AppInfo::icon(rule.bundleID)));
+        item->setIcon(AppIconImage::icon(AppInfo::icon(rule.bundleID)));
         item->setToolTip(rule.enabled ? QStringLiteral("On") : QStringLiteral("Off"));
         const MenuTarget::Pointer target =
             MenuTarget::make([pick, id = rule.bundleID] { pick(id); });
@@ -112,7 +108,7 @@ void AppPicker::fillRunning() {
         const QString shown =
             QFontMetrics(running_->font()).elidedText(qs(name), Qt::ElideRight, widestRunningName);
         auto* item = new QAction(ActionMenu::itemTitle(shown), running_);
-        item->setIcon(iconOf(AppInfo::icon(app.bundleID)));
+        item->setIcon(AppIconImage::icon(AppInfo::icon(app.bundleID)));
         const MenuTarget::Pointer target =
             MenuTarget::make([add = add_, rule = AppPickerRules::newRule(app.bundleID, name)] {
                 if (add)
@@ -124,31 +120,22 @@ void AppPicker::fillRunning() {
     }
 }
 
-QString AppPicker::applicationsFolder() {
-    const auto folders = DesktopEntries::dataFoldersFromEnvironment();
-    if (folders.empty())
-        return QDir::homePath();
-    const QString own = QDir(qs(folders.front())).filePath(QStringLiteral("applications"));
-    return QFileInfo(own).isDir() ? own : QDir::homePath();
-}
-
 void AppPicker::openPanel(Add add) {
     // After the menu's action has returned, so the menu is closed first.
     QTimer::singleShot(0, [add = std::move(add)] {
-        QFileDialog dialog(PanelController::shared().panel(),
-                           QStringLiteral("Choose an app whose edges should do something else."),
-                           applicationsFolder(), QStringLiteral("Applications (*.desktop)"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+        const auto folders = DesktopEntries::dataFoldersFromEnvironment();
+        QWidget* panel = PanelController::shared().panel();
+        AppChooser chooser(DesktopEntries(folders).applications(), panel);
+        // Beside the panel: over it, it would hide the page it adds to.
+        if (panel != nullptr && panel->isVisible() && panel->screen() != nullptr)
+            chooser.setGeometry(AppChooser::beside(
+                panel->geometry(), panel->screen()->availableGeometry(), chooser.size()));
         const int response =
-            PanelController::shared().runModal([&dialog] { return dialog.exec(); });
-        if (response != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            PanelController::shared().runModal([&chooser] { return chooser.exec(); });
+        const auto path = chooser.chosen();
+        if (response != QDialog::Accepted || !path)
             return;
-        const auto rule =
-            AppPickerRules::ruleForDesktopFile(dialog.selectedFiles().front().toStdString(),
-                                               DesktopEntries::dataFoldersFromEnvironment());
+        const auto rule = AppPickerRules::ruleForDesktopFile(*path, folders);
         if (rule && add)
             add(*rule);
     });

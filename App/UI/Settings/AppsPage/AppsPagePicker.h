@@ -19,8 +19,8 @@ class PopUpButton;
 
 // The pop-up of the App edges page that lists every per-application rule
 // (with its icon and whether it is on) and offers two ways to add one: "Add
-// App…" opens a file dialog on the applications folder, and "Add a Running
-// App" lists the running applications that have no rule yet. It writes
+// App…" opens the chooser of installed applications beside the panel, and
+// "Add a Running App" lists the running applications that have no rule yet. It writes
 // nothing itself: a chosen rule goes to `pick`, a new one to `add`. The menu
 // is rebuilt only when its token changes. Main thread only.
 class AppPicker final : public QWidget {
@@ -46,12 +46,10 @@ public:
     // Refills "Add a Running App", as its opening does.
     void fillRunning();
 
-    // The file dialog of "Add App…": queued after the menu's action, run
+    // The chooser of "Add App…": queued after the menu's action, run
     // through the panel controller's modal run, then hands the chosen
     // entry's rule to `add`.
     static void openPanel(Add add);
-    // The folder the dialog starts in: the user's own applications folder.
-    static QString applicationsFolder();
 
 private:
     PopUpButton* button_ = nullptr;

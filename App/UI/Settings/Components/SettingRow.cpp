@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,7 +47,9 @@ ColorValue mix(const ColorValue& a, const ColorValue& b, double amount) {
 
 SettingRow::Layout SettingRow::Layout::compute(const QSizeF& size, bool hasGlyph, bool hasDetail,
                                                int detailLines, std::optional<double> textWidth,
-                                               std::optional<QSizeF> trailingSize) {
+                                               std::optional<QSizeF> trailingSize,
+                                               double titleWidth,
+                                               std::optional<double> trailingShrinksTo) {
     Layout layout;
     const double height = size.height();
     double x = sideInset;
@@ -56,6 +59,12 @@ SettingRow::Layout SettingRow::Layout::compute(const QSizeF& size, bool hasGlyph
     }
     const double end = size.width() - sideInset;
     double trailingStart = end;
+    if (trailingSize && trailingShrinksTo && !textWidth) {
+        // The title first: the control takes what is left, down to its least width.
+        const double room = end - spacing - x - std::ceil(titleWidth);
+        const double least = std::min(*trailingShrinksTo, trailingSize->width());
+        trailingSize->setWidth(std::clamp(room, least, trailingSize->width()));
+    }
     if (trailingSize) {
         trailingStart = end - trailingSize->width();
         layout.trailing =
@@ -162,12 +171,22 @@ SettingRow::Fills SettingRow::shownFills() const {
 
 SettingRow::Layout SettingRow::currentLayout() const {
     std::optional<QSizeF> trailingSize;
+    std::optional<double> shrinksTo;
     if (trailing_) {
         const QSize hint = trailing_->sizeHint().expandedTo(trailing_->minimumSize());
         trailingSize = QSizeF(hint.boundedTo(trailing_->maximumSize()));
+        // A control that expands is as wide as it may be, and gives way to the title.
+        if (trailing_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag &&
+            trailing_->maximumWidth() < QWIDGETSIZE_MAX) {
+            trailingSize->setWidth(trailing_->maximumWidth());
+            shrinksTo = trailing_->minimumWidth();
+        }
     }
+    // Whole pixels and one more: the label cuts a text that is a fraction too wide.
+    const double titleWidth =
+        std::ceil(QFontMetricsF(title_->font()).horizontalAdvance(fields_.title)) + 1;
     return Layout::compute(size(), leading_ != nullptr, detail_ != nullptr, fields_.detailLines,
-                           fields_.textWidth, trailingSize);
+                           fields_.textWidth, trailingSize, titleWidth, shrinksTo);
 }
 
 void SettingRow::placeChildren() {

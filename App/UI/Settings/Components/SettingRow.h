@@ -1,8 +1,8 @@
 #pragma once
 
+#include "App/UI/Settings/Components/RowSeparator.h"
 #include "App/UI/Settings/Theme/ColorValue.h"
 #include "App/UI/Settings/Theme/FadeAnimation.h"
-#include "App/UI/Settings/Components/RowSeparator.h"
 #include "App/UI/Settings/Theme/ScopedFade.h"
 #include "Platform/Appearance/Appearance.h"
 
@@ -57,8 +57,12 @@ public:
         std::optional<QRectF> trailing;
         QRectF fill;
 
+        // A control that may shrink (`trailingShrinksTo`, its least width)
+        // gives up width until the title's own width (`titleWidth`) fits.
         static Layout compute(const QSizeF& size, bool hasGlyph, bool hasDetail, int detailLines,
-                              std::optional<double> textWidth, std::optional<QSizeF> trailingSize);
+                              std::optional<double> textWidth, std::optional<QSizeF> trailingSize,
+                              double titleWidth = 0,
+                              std::optional<double> trailingShrinksTo = std::nullopt);
     };
 
     // The targets of the two fills behind the row.

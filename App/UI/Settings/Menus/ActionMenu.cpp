@@ -1,5 +1,6 @@
 #include "App/UI/Settings/Menus/ActionMenu.h"
 
+#include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "App/UI/SymbolPainter.h"
 
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ public:
 
 private:
     static QColor tint(QIcon::Mode mode) {
-        const QPalette palette = QGuiApplication::palette();
+        const QPalette palette = ApplicationPalette::installed();
         switch (mode) {
         case QIcon::Disabled:
             return palette.color(QPalette::Disabled, QPalette::WindowText);

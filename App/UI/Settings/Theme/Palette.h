@@ -48,6 +48,22 @@ struct Palette {
     static constexpr DynamicColor statusWarn = DynamicColor::dynamic(
         0xE8850C, 1, 0xFF9F2E, 1, ColorValue{0xB35F00, 1}, ColorValue{0xFFB24D, 1});
 
+    // The opaque background of the panel and of every window of ours.
+    static constexpr DynamicColor windowBackground = DynamicColor::dynamic(
+        0xECECEC, 1, 0x2A2A2A, 1, ColorValue{0xF4F4F4, 1}, ColorValue{0x1E1E1E, 1});
+    // Text fields and lists inside those windows.
+    static constexpr DynamicColor fieldBackground = DynamicColor::dynamic(
+        0xFFFFFF, 1, 0x1E1E1E, 1, ColorValue{0xFFFFFF, 1}, ColorValue{0x000000, 1});
+    // The face of a push button or a pop-up button.
+    static constexpr DynamicColor controlFace = DynamicColor::dynamic(
+        0xFBFBFB, 1, 0x3F3F42, 1, ColorValue{0xFFFFFF, 1}, ColorValue{0x48484C, 1});
+    // Selections, focus rings and the switch that is on.
+    static constexpr DynamicColor accent = DynamicColor::dynamic(
+        0x007AFF, 1, 0x0A84FF, 1, ColorValue{0x0040DD, 1}, ColorValue{0x409CFF, 1});
+    // Links, as the desktop draws them: readable on the window's background.
+    static constexpr DynamicColor link = DynamicColor::dynamic(
+        0x005FCC, 1, 0x419CFF, 1, ColorValue{0x0049A3, 1}, ColorValue{0x70B5FF, 1});
+
     static constexpr DynamicColor sidebarFlatLight = DynamicColor::fixed({0xF0F0F0, 1});
     static constexpr DynamicColor sidebarDarkRim = DynamicColor::fixed({0x6B6B6B, 0.9});
 };

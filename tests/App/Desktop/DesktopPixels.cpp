@@ -1,0 +1,58 @@
+// The desktop tests' eyes on the X server: screenshots of an area of the
+// screen, and the colours at points of it.
+//   desktop_pixels shot FILE.png X Y WIDTH HEIGHT
+//   desktop_pixels pixel X Y [X Y ...]    prints one #rrggbb line per point
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: desktop_pixels shot FILE.png X Y WIDTH HEIGHT\n"
+               "       desktop_pixels pixel X Y [X Y ...]\n",
+               stderr);
+    return 2;
+}
+
+bool number(const char* text, int& value) {
+    bool ok = false;
+    value = QString::fromUtf8(text).toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return usage();
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return 1;
+    const QString command = QString::fromUtf8(argv[1]);
+    if (command == QLatin1String("shot") && argc == 7) {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!number(argv[3], x) || !number(argv[4], y) || !number(argv[5], width) ||
+            !number(argv[6], height))
+            return usage();
+        const QImage image = screen->grabWindow(0, x, y, width, height).toImage();
+        return !image.isNull() && image.convertToFormat(QImage::Format_RGB32).save(argv[2]) ? 0
+                                                                                              : 1;
+    }
+    if (command == QLatin1String("pixel") && argc >= 4 && argc % 2 == 0) {
+        const QImage screenImage = screen->grabWindow(0).toImage();
+        for (int i = 2; i + 1 < argc; i += 2) {
+            int x = 0, y = 0;
+            if (!number(argv[i], x) || !number(argv[i + 1], y))
+                return usage();
+            const QColor color = screenImage.pixelColor(x, y);
+            std::printf("%s\n", color.name().toUtf8().constData());
+        }
+        return 0;
+    }
+    return usage();
+}
