@@ -127,12 +127,15 @@ protected:
                focused->value("fullscreen_mode", 0) == 1;
     }
     // Windows of the program that sway manages (and would tile or focus).
+    // The program's managed windows other than its panel, which opens at
+    // launch where no tray shows the icon (as here).
     int managedWindowsOfTheProgram() {
         const auto tree = sway->tree();
         int count = 0;
         if (tree)
             for (const nlohmann::json& node : SwaySession::nodes(*tree))
-                count += node.value("pid", 0) == app.processId();
+                count += node.value("pid", 0) == app.processId() &&
+                         node.value("name", std::string()) != "Lumaret";
         return count;
     }
 

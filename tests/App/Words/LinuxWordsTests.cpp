@@ -16,6 +16,9 @@
 namespace {
 
 constexpr std::size_t shortestText = 3;
+// Machine code holds short letter runs by chance ("Mac" between two opcodes):
+// a run without a space counts as text only from this length on.
+constexpr std::size_t shortestWord = 8;
 
 bool isTextByte(unsigned char byte) {
     return byte == '\t' || (byte >= 0x20 && byte != 0x7f);
@@ -32,6 +35,8 @@ bool looksLikeText(const std::string& run) {
         if (byte >= 0x20 && byte < 0x7f)
             ++plain;
     }
+    if (run.find(' ') == std::string::npos && run.size() < shortestWord)
+        return false;
     return letters >= 3 && plain * 10 >= run.size() * 7;
 }
 
@@ -139,6 +144,7 @@ TEST(LinuxWords, ScannerFindsWordsInEitherEncodingAndPassesIdentifiers) {
         {"PanelKeyCommand", false},
         {"Allow input access", false},
         {"Macro", false},
+        {std::string("\x01\x02Mac\x03", 6), false},
         {"../App/Accessibility.cpp", false},
         {"Allow Accessibility.", true},
     };
