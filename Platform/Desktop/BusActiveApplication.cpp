@@ -4,6 +4,7 @@
 #include "Platform/Desktop/ActivationReports.h"
 #include "Platform/Desktop/FrontWindowNames.h"
 #include "Platform/Desktop/SdBus.h"
+#include "Platform/Desktop/StoppableThread.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -27,28 +28,12 @@ public:
     explicit Service(Options options)
         : route_(std::move(options.route)), entries_(std::move(options.entries)),
           address_(std::move(options.busAddress)) {
-        stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (stopFd_ < 0 || !route_) {
-            finishStart("no event descriptor");
-            return;
-        }
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            finishStart("no thread");
-        }
+        const std::string failed = route_ ? worker_.start([this] { run(); }) : "no route";
+        if (!failed.empty())
+            finishStart(failed);
     }
 
-    ~Service() {
-        if (stopFd_ >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
-        }
-        if (thread_.joinable())
-            thread_.join();
-        if (stopFd_ >= 0)
-            ::close(stopFd_);
-    }
+    ~Service() { worker_.stop(); }
 
     ActivationReports& reports() { return reports_; }
 
@@ -111,7 +96,8 @@ private:
                            : int(std::min<std::uint64_t>((timeout - nowMicroseconds + 999) / 1000,
                                                          60'000));
             }
-            pollfd fds[2] = {{sd_bus_get_fd(bus), short(events), 0}, {stopFd_, POLLIN, 0}};
+            pollfd fds[2] = {{sd_bus_get_fd(bus), short(events), 0},
+                             {worker_.stopDescriptor(), POLLIN, 0}};
             if (::poll(fds, 2, wait) < 0 && errno != EINTR)
                 return;
             if ((fds[1].revents & POLLIN) != 0)
@@ -157,8 +143,7 @@ private:
     const std::optional<std::string> address_;
     // Set on the thread before it serves; read only there.
     std::string desktopService_;
-    int stopFd_ = -1;
-    std::thread thread_;
+    StoppableThread worker_;
     ActivationReports reports_;
 };
 

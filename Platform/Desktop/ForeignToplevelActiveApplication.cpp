@@ -3,6 +3,7 @@
 #include "Kit/Log.h"
 #include "Platform/Desktop/ActivationReports.h"
 #include "Platform/Desktop/FrontWindowNames.h"
+#include "Platform/Desktop/StoppableThread.h"
 #include "Platform/Wayland/WaylandConnection.h"
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
@@ -43,28 +44,11 @@ class ForeignToplevelActiveApplication::Client {
 public:
     Client(DesktopEntries entries, std::optional<std::string> display)
         : entries_(std::move(entries)), display_(std::move(display)) {
-        stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (stopFd_ < 0) {
-            finishStart("no event descriptor");
-            return;
-        }
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            finishStart("no thread");
-        }
+        if (const std::string failed = worker_.start([this] { run(); }); !failed.empty())
+            finishStart(failed);
     }
 
-    ~Client() {
-        if (stopFd_ >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
-        }
-        if (thread_.joinable())
-            thread_.join();
-        if (stopFd_ >= 0)
-            ::close(stopFd_);
-    }
+    ~Client() { worker_.stop(); }
 
     ActivationReports& reports() { return reports_; }
     std::vector<std::string> running() {
@@ -112,7 +96,8 @@ private:
 
     void serve(WaylandConnection& wayland) {
         while (wayland.flush()) {
-            pollfd fds[2] = {{wayland.fileDescriptor(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            pollfd fds[2] = {{wayland.fileDescriptor(), POLLIN, 0},
+                             {worker_.stopDescriptor(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR)
                 return;
             if ((fds[1].revents & POLLIN) != 0)
@@ -241,8 +226,7 @@ private:
 
     const DesktopEntries entries_;
     const std::optional<std::string> display_;
-    int stopFd_ = -1;
-    std::thread thread_;
+    StoppableThread worker_;
 
     // The thread's own.
     zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
