@@ -72,21 +72,9 @@ sleep 0.3 # let the panel settle on its height
 panel=$(panel_window)
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 panel_x=$X panel_y=$Y
-menu_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname lumaret); do
-        [ "$id" = "$panel" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -gt 64 ] && [ "$HEIGHT" -gt 64 ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
 xdotool mousemove $((panel_x + popup_x)) $((panel_y + popup_y)) click 1
-waitfor 5 menu_window || fail "a click on the top edge's pop-up opened no menu"
-eval "$(xdotool getwindowgeometry --shell "$(menu_window)")"
+waitfor 5 other_window || fail "a click on the top edge's pop-up opened no menu"
+eval "$(xdotool getwindowgeometry --shell "$(other_window)")"
 echo "menu at ${X},${Y} ${WIDTH}x${HEIGHT}"
 
 # 3. Its fourth of five items, above the separator, is "Skip tracks".

@@ -41,6 +41,20 @@ waitfor() {
     return 1
 }
 panel_window() { xdotool search --onlyvisible --name '^Lumaret$' | head -n 1; }
+# A window of ours larger than the tray icon other than the panel ($panel, when
+# set): an open menu, an alert.
+other_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname lumaret); do
+        [ "$id" = "${panel:-}" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -gt 64 ] && [ "$HEIGHT" -gt 64 ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 panel_visible() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }

@@ -33,18 +33,6 @@ shot_window() { # FILE WINDOW_ID
     echo "took $(basename "$1") (${w}x${h})"
 }
 # A visible window of ours, other than the panel and the tray icon.
-other_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname lumaret); do
-        [ "$id" = "${panel:-}" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -gt 64 ] && [ "$HEIGHT" -gt 64 ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
 
 for appearance in light dark; do
     scheme=$([ "$appearance" = dark ] && echo 1 || echo 2)
