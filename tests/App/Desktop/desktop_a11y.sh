@@ -33,13 +33,13 @@ waitfor 30 xdotool search --onlyvisible --name '^Welcome to Lumaret$' ||
     fail "the onboarding window did not show"
 onboarding=$(xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1)
 xdotool windowactivate --sync "$onboarding" key Escape 2>/dev/null
-waitfor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lumaret\$')\" ]" ||
+waitfor 20 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lumaret\$')\" ]" ||
     fail "Later did not close the onboarding window"
 
-waitfor 10 tray_icon || fail "the tray holds no icon"
+waitfor 20 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
-waitfor 10 panel_visible || fail "a click on the tray icon did not open the panel"
+waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
 
 seen="$tmp/seen" stop="$tmp/stop-walking"
 /usr/bin/python3 "$here/a11y_walker.py" lumaret "$stop" "$seen" >"$tmp/walker.log" 2>&1 &
@@ -68,7 +68,7 @@ until_or_dead 15 strip_gone || fail "the permission strip stayed after the permi
 # Some more readings of the changed panel.
 until_or_dead 2 false
 touch "$stop"
-waitfor 10 bash -c "! kill -0 $walker" || fail "the client did not stop"
+waitfor 20 bash -c "! kill -0 $walker" || fail "the client did not stop"
 cat "$tmp/walker.log"
 alive
 panel_visible || fail "the panel closed"

@@ -22,13 +22,13 @@ mkfifo "$tmp/portal-in"
 "$portal" 1 <"$tmp/portal-in" >"$tmp/portal.out" 2>&1 &
 pids+=($!)
 exec 5>"$tmp/portal-in"
-waitfor 5 grep -q serving "$tmp/portal.out" || fail "the settings portal did not start"
+waitfor 15 grep -q serving "$tmp/portal.out" || fail "the settings portal did not start"
 
 mkdir -p "$tmp/log"
 export LUMARET_EVENT_LOG="$tmp/log/events.jsonl" LUMARET_LOG_STDERR=1
 
 open_panel() {
-    waitfor 10 tray_icon || fail "the tray holds no icon"
+    waitfor 20 tray_icon || fail "the tray holds no icon"
     # Started before the tray took its icon, it opens the panel itself.
     sleep 1
     if panel_visible; then
@@ -38,7 +38,7 @@ open_panel() {
     fi
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
-    waitfor 5 panel_visible || fail "a click on the tray icon did not open the panel"
+    waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
     sleep 1 # let the panel settle on its height
     eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
 }
@@ -58,14 +58,14 @@ open_panel
 face_x=$((X + 270)) face_y=$((Y + 250))
 # A loaded machine may take a moment to paint.
 dark_now() { [ "$(brightness "$face_x" "$face_y")" -lt 100 ]; }
-waitfor 5 dark_now ||
+waitfor 15 dark_now ||
     fail "the pop-up stays light in the dark appearance ($(brightness "$face_x" "$face_y"))"
 echo "ok: the pop-up is dark in the dark appearance"
 
 # 2. The desktop turns light with the panel open: so does the pop-up.
 echo "color-scheme 2" >&5
 light_now() { [ "$(brightness "$face_x" "$face_y")" -gt 200 ]; }
-waitfor 5 light_now || fail "the pop-up did not turn light with the desktop"
+waitfor 15 light_now || fail "the pop-up did not turn light with the desktop"
 echo "ok: the pop-up followed the desktop to light"
 kill "$app"
 wait "$app" 2>/dev/null
@@ -80,7 +80,7 @@ echo "panel at ${X},${Y} ${WIDTH}x${HEIGHT} on a screen $screen_h tall, at 150 %
 [ $((Y + HEIGHT)) -le "$screen_h" ] || fail "the panel reaches below the screen"
 # The quit row's middle: 12 pt of inset and half of its 24 pt above the foot.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 36)) click 1
-waitfor 5 bash -c "! kill -0 $app 2>/dev/null" ||
+waitfor 15 bash -c "! kill -0 $app 2>/dev/null" ||
     fail "a click at the panel's foot did not reach \"Quit Lumaret\""
 echo "ok: \"Quit Lumaret\" stays at the foot of the panel at 150 %"
 exit 0

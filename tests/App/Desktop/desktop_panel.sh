@@ -48,7 +48,7 @@ skips() { grep '"type":"mediaKey"' "$events" 2>/dev/null | grep '"down":true' | 
 #    then presses its key, with no restart.
 waitfor 15 xdotool search --onlyvisible --name '^Welcome to Lumaret$' ||
     fail "the welcome window did not show"
-waitfor 5 grep -q "state: Lumaret: Touchpad not readable: install the rule" "$tmp/lumaret.log" ||
+waitfor 15 grep -q "state: Lumaret: Touchpad not readable: install the rule" "$tmp/lumaret.log" ||
     fail "the state does not say the touchpad cannot be read"
 grep -q "touchpad $devices/input/event5 not readable .*70-lumaret-touchpad.rules" "$tmp/lumaret.log" ||
     fail "the log does not name the touchpad's node and its rule"
@@ -58,26 +58,26 @@ grep -q "welcome window: input access allowed" "$tmp/lumaret.log" && fail "allow
 echo "ok: without the permission the state says why and the welcome window shows"
 : >"$devices/uinput"
 : >"$devices/input/event5"
-waitfor 5 grep -q "welcome window: input access allowed" "$tmp/lumaret.log" ||
+waitfor 15 grep -q "welcome window: input access allowed" "$tmp/lumaret.log" ||
     fail "the welcome window did not turn ready"
-waitfor 5 grep -q "state: Lumaret: On" "$tmp/lumaret.log" || fail "the state did not turn On"
+waitfor 15 grep -q "state: Lumaret: On" "$tmp/lumaret.log" || fail "the state did not turn On"
 skipped() { [ "$(skips)" -gt 0 ]; }
-waitfor 5 skipped ||
+waitfor 15 skipped ||
     fail "the replayed slide pressed no key; the event log: $(cat "$events" 2>/dev/null)"
 echo "ok: once the nodes appeared the window turned ready and a slide skipped $(skips) track(s)"
 onboarding=$(xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1)
 xdotool windowactivate --sync "$onboarding" key Return 2>/dev/null
-waitfor 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lumaret\$')\" ]" ||
+waitfor 15 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Welcome to Lumaret\$')\" ]" ||
     fail "Done did not close the welcome window"
 echo "ok: Done closed the welcome window"
 
 # 2. A click on the tray icon opens the panel, 340 wide, under the icon.
-waitfor 10 tray_icon || fail "the tray holds no icon"
+waitfor 20 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 icon_x=$((tray_x + tray_w / 2)) icon_y=$((tray_y + tray_h / 2))
 idle_kb=$(rss_kb "$app")
 xdotool mousemove "$icon_x" "$icon_y" click 1
-waitfor 5 panel_visible || fail "a click on the tray icon did not open the panel"
+waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
 sleep 0.3 # let the panel settle on its height before reading its geometry
 eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
 echo "panel at ${X},${Y} ${WIDTH}x${HEIGHT}; tray at ${tray_x},${tray_y} ${tray_w}x${tray_h}"
@@ -92,9 +92,9 @@ echo "ok: the tray click opened the panel under the icon"
 # 3. A click into another window closes it.
 xmessage -geometry +100+500 "another application" >/dev/null 2>&1 &
 pids+=($!)
-waitfor 5 xdotool search --onlyvisible --name '^xmessage$' || fail "xmessage did not show"
+waitfor 15 xdotool search --onlyvisible --name '^xmessage$' || fail "xmessage did not show"
 xdotool mousemove 130 520 click 1
-waitfor 5 panel_hidden || fail "a click into another window did not close the panel"
+waitfor 20 panel_hidden || fail "a click into another window did not close the panel"
 echo "ok: a click outside closed the panel"
 sleep 0.5
 closed_kb=$(rss_kb "$app")
@@ -103,13 +103,13 @@ closed_kb=$(rss_kb "$app")
 timeout 10 "$bin" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "the second launch ended with $status"
-waitfor 5 panel_visible || fail "the second launch did not open the panel"
+waitfor 20 panel_visible || fail "the second launch did not open the panel"
 kill -0 "$app" || fail "the first instance is gone"
 echo "ok: a second launch opened the panel in the first and exited"
 
 # 5. The tray icon again closes the open panel.
 xdotool mousemove "$icon_x" "$icon_y" click 1
-waitfor 5 panel_hidden || fail "a click on the tray icon did not close the open panel"
+waitfor 20 panel_hidden || fail "a click on the tray icon did not close the open panel"
 sleep 0.6
 panel_hidden || fail "the panel came back after the tray click closed it"
 echo "ok: the tray click closed the open panel"

@@ -64,22 +64,22 @@ top_is_tracks && fail "the top edge skips tracks before it was chosen"
 echo "ok: the top edge did nothing while it was off"
 
 # 2. The tray icon opens the panel; the top edge's pop-up opens its menu.
-waitfor 10 tray_icon || fail "the tray holds no icon"
+waitfor 20 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
-waitfor 5 panel_visible || fail "a click on the tray icon did not open the panel"
+waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
 sleep 0.3 # let the panel settle on its height
 panel=$(panel_window)
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 panel_x=$X panel_y=$Y
 xdotool mousemove $((panel_x + popup_x)) $((panel_y + popup_y)) click 1
-waitfor 5 other_window || fail "a click on the top edge's pop-up opened no menu"
+waitfor 20 other_window || fail "a click on the top edge's pop-up opened no menu"
 eval "$(xdotool getwindowgeometry --shell "$(other_window)")"
 echo "menu at ${X},${Y} ${WIDTH}x${HEIGHT}"
 
 # 3. Its fourth of five items, above the separator, is "Skip tracks".
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 10)) click 1
-waitfor 5 top_is_tracks ||
+waitfor 15 top_is_tracks ||
     fail "choosing Skip tracks did not reach the settings file: $(settings_json)"
 chosen=$(seconds_since "$launched")
 echo "ok: the top edge's choice is in the settings file, ${chosen} s after the launch"

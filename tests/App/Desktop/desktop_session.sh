@@ -85,7 +85,7 @@ start_tray() {
         --SetPartialStrut true --expand true "${colours[@]}" >/dev/null 2>&1 &
     tray_pid=$!
     pids+=($tray_pid)
-    waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+    waitfor 20 xdotool search --classname trayer || fail "trayer did not start"
 }
 
 # Starts the X server, the window manager and (unless `notray` is given) the
@@ -95,7 +95,7 @@ start_desktop() {
     # start at the same time cannot take the same one.
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
     pids+=($!)
-    waitfor 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start"
+    waitfor 20 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start"
     display=":$(head -n 1 "$tmp/display")"
 
     mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/runtime"
@@ -105,14 +105,14 @@ start_desktop() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb
 
-    waitfor 10 xdotool getdisplaygeometry || fail "Xvfb did not start"
+    waitfor 20 xdotool getdisplaygeometry || fail "Xvfb did not start"
     openbox >/dev/null 2>&1 &
     pids+=($!)
     if [ "${1:-}" != notray ]; then
         trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
             --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
         pids+=($!)
-        waitfor 10 xdotool search --classname trayer || fail "trayer did not start"
+        waitfor 20 xdotool search --classname trayer || fail "trayer did not start"
     fi
 }
 

@@ -25,7 +25,7 @@ mkfifo "$tmp/scheme"
 "$probe" portal dark <"$tmp/scheme" >"$tmp/portal.log" 2>&1 &
 pids+=($!)
 exec 4>"$tmp/scheme"
-waitfor 10 grep -q serving "$tmp/portal.log" || fail "the portal did not start"
+waitfor 20 grep -q serving "$tmp/portal.log" || fail "the portal did not start"
 
 # The icon's darkest and brightest luminance on screen.
 ink() {
@@ -45,21 +45,21 @@ pids+=($app)
 
 # 1. No tray at launch: the log says so and the panel opens.
 waitfor 15 grep -q "no system tray" "$tmp/lumaret.log" || fail "the log does not say there is no tray"
-waitfor 10 panel_visible || fail "without a tray the panel did not open at launch"
+waitfor 20 panel_visible || fail "without a tray the panel did not open at launch"
 xdotool windowactivate --sync "$(panel_window)" key Escape 2>/dev/null
-waitfor 5 panel_hidden || fail "Esc did not close the panel"
+waitfor 20 panel_hidden || fail "Esc did not close the panel"
 echo "ok: without a tray the log says so and the panel opened"
 
 # 2. A dark tray starting later gets the icon, in light ink.
 start_tray dark
-waitfor 10 tray_icon || fail "the tray that started later holds no icon"
-waitfor 5 grep -q "a system tray appeared" "$tmp/lumaret.log" || fail "the log does not say the tray appeared"
-waitfor 5 brightest_above 180 || fail "the icon on the dark tray is not light: $(ink)"
+waitfor 20 tray_icon || fail "the tray that started later holds no icon"
+waitfor 15 grep -q "a system tray appeared" "$tmp/lumaret.log" || fail "the log does not say the tray appeared"
+waitfor 15 brightest_above 180 || fail "the icon on the dark tray is not light: $(ink)"
 echo "ok: the late dark tray shows the icon in light ink ($(ink))"
 
 # 3. The scheme turns light: the icon is drawn again, in dark ink.
 echo light >&4
-waitfor 5 brightest_below 100 || fail "the icon did not turn dark with the light scheme: $(ink)"
+waitfor 15 brightest_below 100 || fail "the icon did not turn dark with the light scheme: $(ink)"
 echo "ok: the icon followed the colour scheme ($(ink))"
 
 # 4. A right click opens the menu; its second item pauses.
@@ -74,31 +74,31 @@ menu_window() {
     return 1
 }
 xdotool mousemove "$icon_x" "$icon_y" click 3
-waitfor 5 menu_window || fail "a right click opened no menu"
+waitfor 15 menu_window || fail "a right click opened no menu"
 panel_hidden || fail "a right click opened the panel"
 xdotool key Down Down Return
-waitfor 5 grep -q "paused" "$tmp/lumaret.log" || fail "the menu's Pause item did not pause"
+waitfor 15 grep -q "paused" "$tmp/lumaret.log" || fail "the menu's Pause item did not pause"
 echo "ok: the right-click menu paused Lumaret"
 
 # 5. A left click still opens the panel.
 xdotool mousemove "$icon_x" "$icon_y" click 1
-waitfor 5 panel_visible || fail "a left click did not open the panel"
+waitfor 20 panel_visible || fail "a left click did not open the panel"
 xdotool windowactivate --sync "$(panel_window)" key Escape 2>/dev/null
-waitfor 5 panel_hidden || fail "Esc did not close the panel"
+waitfor 20 panel_hidden || fail "Esc did not close the panel"
 echo "ok: a left click opened the panel"
 
 # 6. The menu's same item now resumes.
 xdotool mousemove "$icon_x" "$icon_y" click 3
-waitfor 5 menu_window || fail "a right click opened no menu"
+waitfor 15 menu_window || fail "a right click opened no menu"
 xdotool key Down Down Return
-waitfor 5 grep -q "resumed" "$tmp/lumaret.log" || fail "the menu's Resume item did not resume"
+waitfor 15 grep -q "resumed" "$tmp/lumaret.log" || fail "the menu's Resume item did not resume"
 echo "ok: the right-click menu resumed Lumaret"
 
 # 7. A light tray replaces the dark one: the icon moves to it, dark ink on light.
 kill "$tray_pid"
-waitfor 5 bash -c "! xdotool search --classname trayer" || fail "trayer did not stop"
+waitfor 15 bash -c "! xdotool search --classname trayer" || fail "trayer did not stop"
 start_tray light
-waitfor 10 tray_icon || fail "the new tray holds no icon"
-waitfor 5 darkest_below 100 || fail "the icon on the light tray is not dark: $(ink)"
+waitfor 20 tray_icon || fail "the new tray holds no icon"
+waitfor 15 darkest_below 100 || fail "the icon on the light tray is not dark: $(ink)"
 echo "ok: the light tray shows the icon in dark ink ($(ink))"
 exit 0

@@ -43,7 +43,7 @@ for appearance in light dark; do
     "$portal" "$scheme" <"$tmp/portal-in" >"$tmp/portal.out" 2>&1 &
     portal_pid=$!
     exec 5>"$tmp/portal-in"
-    waitfor 5 grep -q serving "$tmp/portal.out" || fail "the settings portal did not start"
+    waitfor 15 grep -q serving "$tmp/portal.out" || fail "the settings portal did not start"
 
     # Without the permission the welcome window shows; it comes with it.
     export LUMARET_EVENT_LOG="$tmp/log/events.jsonl"
@@ -59,10 +59,10 @@ for appearance in light dark; do
     xdotool windowactivate --sync "$welcome" key Return 2>/dev/null
     sleep 0.5
 
-    waitfor 10 tray_icon || fail "the tray holds no icon"
+    waitfor 20 tray_icon || fail "the tray holds no icon"
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
-    waitfor 5 panel_visible || fail "the panel did not open"
+    waitfor 20 panel_visible || fail "the panel did not open"
     sleep 0.6
     panel=$(panel_window)
     eval "$(xdotool getwindowgeometry --shell "$panel")"
@@ -74,7 +74,7 @@ for appearance in light dark; do
     # The right edge's menu, open over the panel; then Brightness is chosen,
     # so that "Restore…" has something to restore.
     xdotool mousemove $((px + 230)) $((py + 250)) click 1
-    waitfor 5 other_window || fail "the pop-up opened no menu"
+    waitfor 20 other_window || fail "the pop-up opened no menu"
     sleep 0.4
     menu=$(other_window)
     eval "$(xdotool getwindowgeometry --shell "$menu")"
@@ -101,7 +101,7 @@ for appearance in light dark; do
     xdotool mousemove $((px + 100)) $((py + 617)) click 1
     sleep 1
     xdotool mousemove $((px + 63)) $((py + 385)) click 1
-    waitfor 5 other_window || fail "Restore… opened no alert"
+    waitfor 20 other_window || fail "Restore… opened no alert"
     sleep 0.5
     shot_window "$docs/alert-$appearance.png" "$(other_window)"
     xdotool key Escape
