@@ -17,6 +17,7 @@
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/StatusMenu.h"
+#include "App/UI/TrayPaintWatch.h"
 #include "App/Updates.h"
 #include "Kit/Touch/TrackpadActuator.h"
 #include "Kit/Touch/TrackpadMonitor.h"
@@ -82,6 +83,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     enabledWatch_ = preferences.subscribe(watchEnabled);
     watchEnabled(preferences.settings());
+
+    // The rest waits until the tray has the icon on screen: the tray icon
+    // comes first, and nothing else stands before its first drawing.
+    if (trayNow && statusItem_)
+        afterTrayPainted([self = self_] {
+            if (*self)
+                (*self)->finishLaunching(true);
+        });
+    else
+        finishLaunching(trayNow);
+}
+
+void AppDelegate::afterTrayPainted(std::function<void()> then) {
+    trayPaintWatch_ = std::make_unique<TrayPaintWatch>(std::move(then));
+}
+
+void AppDelegate::finishLaunching(bool trayNow) {
+    trayPaintWatch_.reset();
+    if (launched_)
+        return;
+    launched_ = true;
+    Preferences& preferences = Preferences::shared();
 
     // 3. The main menu.
     mainMenu_ = MainMenu::make([self = self_] {
@@ -163,8 +186,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     TrackpadMonitor::shared().watchDevices([] { restartTrackpads(); });
     wakeWatch_ = WakeEvents::shared().subscribe([] { restartTrackpads(); });
 
-    // 14. The panel's window, once the launch is over, off the first click's path.
-    DispatchQueue::main().async([] { PanelController::shared().prepare(); });
+    // 15. The panel's window, off the first click's path, once the start-up's
+    //     own work is over.
+    DispatchQueue::main().asyncAfter(prepareDelay, [] { PanelController::shared().prepare(); });
 }
 
 void AppDelegate::makeStatusItem() {

@@ -18,6 +18,7 @@ namespace lumaret {
 
 class OnboardingWindowController;
 class StatusMenu;
+class TrayPaintWatch;
 
 // Wires the system together at launch, owns the tray icon and its click,
 // keeps watch over the input permission, restarts the trackpads after
@@ -26,6 +27,8 @@ class AppDelegate final : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* onboardingShownKey = "onboardingShown";
+    // Seconds after launch at which the panel's window is made, unseen.
+    static constexpr double prepareDelay = 1.0;
 
     // What the delegate asks of the event tap and the pointer hold.
     struct EventTapHooks {
@@ -60,6 +63,10 @@ private slots:
 
 private:
     void makeStatusItem();
+    void afterTrayPainted(std::function<void()> then);
+    // Everything after the tray icon and the settings. `trayNow`: a tray
+    // held the icon at launch.
+    void finishLaunching(bool trayNow);
     void refreshIcon();
     void accessibilityChanged(PermissionTracker::Change change);
     void setDimmed(bool dimmed);
@@ -78,6 +85,8 @@ private:
     Subscription wakeWatch_;
     Subscription accessWatch_;
     QString shownState_;
+    std::unique_ptr<TrayPaintWatch> trayPaintWatch_;
+    bool launched_ = false;
     // Queued work that outlives the delegate finds it gone.
     std::shared_ptr<AppDelegate*> self_;
 };

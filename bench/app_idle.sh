@@ -33,6 +33,9 @@ echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":
 # not granted yet, the case that used to wake it.
 export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl"
 read -r screen_width _ < <(xdotool getdisplaygeometry)
+# A returning user: the welcome window was shown at an earlier launch.
+mkdir -p "$tmp/config/lumaret"
+echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
 
 # Voluntary context switches of all the process's threads together.
 wakeups() {

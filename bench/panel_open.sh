@@ -32,8 +32,9 @@ export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl" LUMARET_EVENT_LOG="$tmp/events.j
 # The program's own split of each opening: making the window and page, then
 # from show to its first paint.
 export LUMARET_LOG_STDERR=1
-# An earlier launch: the first launch opens the welcome window, not the panel alone.
+# A returning user: the welcome window was shown at an earlier launch.
 mkdir -p "$tmp/config/lumaret"
+echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
 
 "$app" 2>"$tmp/lumaret.log" &
 pid=$!

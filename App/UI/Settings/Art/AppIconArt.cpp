@@ -20,6 +20,10 @@ namespace lumaret {
 
 namespace {
 
+template <std::size_t count> QList<int> sizeList(const std::array<int, count>& sizes) {
+    return QList<int>(sizes.begin(), sizes.end());
+}
+
 constexpr qreal innerFraction = 824.0 / 1024;
 constexpr qreal cornerFraction = 0.2237;
 constexpr qreal dropShadowRadius = 6;
@@ -146,11 +150,11 @@ QImage AppIconArt::image(int pixels) {
 }
 
 QIcon AppIconArt::icon() {
-    return QIcon(new AppIconEngine);
+    return QIcon(new AppIconEngine(sizeList(desktopSizes)));
 }
 
 QIcon AppIconArt::windowIcon() {
-    return QIcon::fromTheme(QStringLiteral("lumaret"), icon());
+    return QIcon(new AppIconEngine(sizeList(windowSizes), true));
 }
 
 void AppIconArt::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/UI/Settings/Theme/ColorValue.h"
 #include "App/UI/Settings/Art/PadArt.h"
+#include "App/UI/Settings/Theme/ColorValue.h"
 #include "App/UI/Settings/Theme/PadPalette.h"
 #include "Kit/Gesture/Actions.h"
 
@@ -32,6 +32,9 @@ public:
 
     // The hicolor sizes the desktop's icon comes in.
     static constexpr std::array<int, 10> desktopSizes{16, 22, 24, 32, 48, 64, 96, 128, 256, 512};
+    // The sizes a window offers the desktop: every window made (the tray
+    // icon's too) hands each of them to the X server, so only the small ones.
+    static constexpr std::array<int, 5> windowSizes{16, 24, 32, 48, 64};
     static constexpr std::array<Edge, 3> railEdges{Edge::left, Edge::right, Edge::bottom};
 
     // `iconSize`: the side of the square the view occupies, in points.
@@ -53,7 +56,8 @@ public:
     static QImage image(int pixels);
     // The light icon at every desktop size, each drawn when first asked for.
     static QIcon icon();
-    // Every window's icon: the installed one from the icon theme, else icon().
+    // Every window's icon at the window sizes: the installed icon theme's
+    // file of each size, else drawn.
     static QIcon windowIcon();
 
 protected:

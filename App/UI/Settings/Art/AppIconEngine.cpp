@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QString>
 
 #include <algorithm>
 
@@ -22,12 +23,20 @@ QPixmap AppIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {
     const int side = std::min(size.width(), size.height());
     if (side <= 0)
         return {};
+    if (fromTheme_ && !themed_)
+        themed_ = QIcon::fromTheme(QStringLiteral("lumaret"));
+    if (themed_ && !themed_->isNull()) {
+        // The theme's file of the nearest size, read alone.
+        const QPixmap installed = themed_->pixmap(QSize(side, side));
+        if (!installed.isNull())
+            return installed;
+    }
     return QPixmap::fromImage(AppIconArt::image(side));
 }
 
 QList<QSize> AppIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
     QList<QSize> sizes;
-    for (const int size : AppIconArt::desktopSizes)
+    for (const int size : sizes_)
         sizes.append(QSize(size, size));
     return sizes;
 }
