@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace lumaret {
 namespace {
@@ -102,6 +104,32 @@ TEST_F(ApplicationPaletteTest, QtsOwnWidgetsFollowTheAppearance) {
     appearance.set({.dark = false});
     QCoreApplication::processEvents();
     EXPECT_GT(luminance(face(*popUp)), 0.7) << "a change back to light is followed too";
+}
+
+// The style keeps its drawings of a pop-up by the palette's identity: pop-ups
+// made anew at each opening of the panel must hand it the same palette, or
+// every opening adds drawings to the style's cache.
+TEST_F(ApplicationPaletteTest, PopUpsMadeAtEachOpeningHandTheStyleOnePalette) {
+    AppearanceOverride appearance({.dark = false});
+    ApplicationPalette follower(AppearanceSource::shared());
+    const auto styleKey = [] {
+        QWidget page;
+        PopUpButton* popUp = ActionPopUp<SlideAction>::makeView();
+        popUp->setParent(&page);
+        page.ensurePolished();
+        popUp->ensurePolished();
+        QStyleOptionComboBox option;
+        popUp->initStyleOption(&option);
+        return std::pair(option.palette.cacheKey(), option.palette.color(QPalette::Button));
+    };
+    const auto first = styleKey();
+    EXPECT_EQ(styleKey(), first);
+
+    appearance.set({.dark = true});
+    QCoreApplication::processEvents();
+    const auto dark = styleKey();
+    EXPECT_NE(dark.second, first.second) << "the dark pop-up drawn with the light palette";
+    EXPECT_EQ(styleKey(), dark);
 }
 
 TEST_F(ApplicationPaletteTest, LinksAndTextReadWellInEveryAppearance) {

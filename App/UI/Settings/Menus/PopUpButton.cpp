@@ -1,6 +1,7 @@
 #include "App/UI/Settings/Menus/PopUpButton.h"
 
 #include "App/UI/Settings/Menus/ActionMenu.h"
+#include "App/UI/Settings/Theme/SharedPalette.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -191,6 +192,7 @@ void PopUpButton::showPopup() {
 
 void PopUpButton::initStyleOption(QStyleOptionComboBox* option) const {
     option->initFrom(this);
+    option->palette = SharedPalette::of(option->palette);
     option->editable = false;
     option->frame = true;
     option->currentText = title();

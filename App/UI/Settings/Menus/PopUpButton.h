@@ -52,6 +52,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // What the style draws the button from.
+    void initStyleOption(QStyleOptionComboBox* option) const;
 
 signals:
     // An item of the button's own menu (not of a submenu) was picked.
@@ -64,7 +66,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void initStyleOption(QStyleOptionComboBox* option) const;
     void picked(QMenu* menu, QAction* item);
     void menuClosed();
 
