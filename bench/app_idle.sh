@@ -72,9 +72,14 @@ printf '%-10s %6s %16s %12s %8s %14s\n' program round 'start->tray ms' 'rss idle
 for ((round = 1; round <= rounds; round++)); do
     for program in "$floor" "$app"; do
         read -r ms rss threads woke < <(measure "$program")
-        printf '%-10s %6s %16s %12s %8s %14s\n' "$(basename "$program" | sed 's/lumaret_floor_tray/floor/')" \
-            "$round" "$ms" "$rss" "$threads" "$woke"
+        name=$(basename "$program" | sed 's/lumaret_floor_tray/floor/')
+        printf '%-10s %6s %16s %12s %8s %14s\n' "$name" "$round" "$ms" "$rss" "$threads" "$woke"
+        echo "$name $ms $rss" >>"$tmp/figures"
     done
 done
+# The medians of the rounds, side by side.
+median() { awk -v p="$1" -v c="$2" '$1 == p { print $c }' "$tmp/figures" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+awk -v as="$(median lumaret 2)" -v fs="$(median floor 2)" -v ar="$(median lumaret 3)" -v fr="$(median floor 3)" \
+    'BEGIN { printf "medians: start->tray %.1f ms (floor %.1f ms), idle memory %.1f MB = %.2fx the floor (%.1f MB)\n", as, fs, ar / 1024, ar / fr, fr / 1024 }'
 echo "lumaret's threads when idle:"
 cat "$tmp/threads"

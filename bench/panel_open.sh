@@ -18,10 +18,11 @@ build=${1:-$root/build}
 busy=${2:-}
 app=$build/App/lumaret
 probe=$build/bench/lumaret_x_probe
+floor=$build/bench/lumaret_floor_tray
 
 source "$root/tests/App/Desktop/desktop_session.sh"
 require_tools Xvfb openbox trayer xdotool
-for program in "$app" "$probe"; do
+for program in "$app" "$probe" "$floor"; do
     [[ -x $program ]] || { echo "panel_open: $program is not built" >&2; exit 1; }
 done
 
@@ -35,6 +36,15 @@ export LUMARET_LOG_STDERR=1
 # A returning user: the welcome window was shown at an earlier launch.
 mkdir -p "$tmp/config/lumaret"
 echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
+
+# The floor's resident memory on the same desktop, for the ratios.
+"$floor" &
+floor_pid=$!
+pids+=("$floor_pid")
+sleep 2
+floor_rss=$(rss_kb "$floor_pid")
+kill "$floor_pid"
+wait "$floor_pid" 2>/dev/null || true
 
 "$app" 2>"$tmp/lumaret.log" &
 pid=$!
@@ -92,3 +102,6 @@ echo "inside the program, first and later openings:"
 echo "  window and page made: $(inside "page made in")ms"
 echo "  shown to first paint: $(inside "panel painted")ms"
 echo "resident memory: before $before kB, open $open_rss kB, after closing $after kB, after 50 more $cycles kB"
+awk -v f="$floor_rss" -v b="$before" -v o="$open_rss" -v a="$after" -v c="$cycles" 'BEGIN {
+    printf "against the floor (%d kB): before %.2fx, open %.2fx; after closing %+d kB on before, 50 more %+d kB\n",
+        f, b / f, o / f, a - b, c - a }'
