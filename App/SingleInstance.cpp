@@ -4,49 +4,34 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 
 #include <QDir>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QFile>
+#include <QSocketNotifier>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace lumaret {
 
 namespace {
 
 // A message is one short line; anything longer is not ours.
-constexpr qint64 maximumMessage = 64;
+constexpr int maximumMessage = 64;
+// Connections the kernel holds for us until the main loop takes them.
+constexpr int backlog = 32;
 
-// Whether the process at the other end of a local socket runs as this user.
-bool peerIsUs(qintptr descriptor) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED,
-                                       &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-}
-
-// Makes `folder` a folder of ours alone: created 0700, or, when it is there
-// already, a real folder (not a link) of ours that nobody else can enter.
-bool privateFolder(const QByteArray& folder) {
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::getuid() &&
-                      (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    ::close(fd);
-    return ours;
+std::string localPath(const QString& name) {
+    return QFile::encodeName(name).toStdString();
 }
 
 } // namespace
+
+struct SingleInstance::Connection {
+    UnixSocket socket;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray received;
+};
 
 QString SingleInstance::defaultName() {
     // The runtime folder is private to the user (0700).
@@ -56,7 +41,7 @@ QString SingleInstance::defaultName() {
     // Without it, a folder of our own in the temporary folder: a socket at a
     // name anyone could take first would let another user answer for us.
     const QString folder = QDir::temp().filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (!privateFolder(QFile::encodeName(folder))) {
+    if (!makePrivateFolder(localPath(folder))) {
         Log::app().error("no private folder for the single-instance socket at %{public}s; "
                          "running without one",
                          folder.toStdString());
@@ -66,84 +51,115 @@ QString SingleInstance::defaultName() {
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    : QObject(parent), name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() {
+    // Notifiers go before the descriptors they watch.
+    for (auto& [id, connection] : connections_)
+        connection->notifier.reset();
+    serverNotifier_.reset();
+    // The next launch then finds nothing rather than a socket nobody answers.
+    if (server_)
+        UnixSocket::removeSocketFile(localPath(name_));
 }
 
 bool SingleInstance::notifyRunning(int timeoutMs) {
     if (name_.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMs))
+    const auto socket = UnixSocket::connect(localPath(name_), std::chrono::milliseconds(timeoutMs));
+    if (!socket)
         return false;
-    if (!peerIsUs(socket.socketDescriptor())) {
+    if (!socket->peerIsSameUser()) {
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
-        socket.abort();
         return false;
     }
-    socket.write(reopenMessage);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    socket.disconnectFromServer();
-    return true;
+    return socket->sendAll(reopenMessage);
 }
 
 bool SingleInstance::listen(std::function<void()> onReopen) {
     onReopen_ = std::move(onReopen);
     if (name_.isEmpty())
         return false;
-    if (!server_.listen(name_)) {
+    const std::string path = localPath(name_);
+    server_ = UnixSocket::listen(path, backlog);
+    if (!server_) {
         // A socket left by an instance that died: nobody answers on it.
-        if (server_.serverError() != QAbstractSocket::AddressInUseError || notifyRunning(200))
+        if (errno != EADDRINUSE || notifyRunning(200) || !UnixSocket::removeSocketFile(path))
             return false;
-        QLocalServer::removeServer(name_);
-        if (!server_.listen(name_))
+        server_ = UnixSocket::listen(path, backlog);
+        if (!server_)
             return false;
     }
-    connect(&server_, &QLocalServer::newConnection, this, [this] { accept(); });
+    serverNotifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);
+    connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
     return true;
 }
 
 void SingleInstance::accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        const bool us = peerIsUs(socket->socketDescriptor());
+    while (auto socket = server_->accept()) {
+        const bool us = socket->peerIsSameUser();
         if (!us)
             Log::app().error("refused a single-instance connection from another user");
-        if (open_ >= maximumConnections || !us) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        ++open_;
-        connect(socket, &QObject::destroyed, this, [this] { --open_; });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QPointer<QLocalSocket> guard(socket);
+        if (openConnections() >= maximumConnections || !us)
+            continue; // closed as it goes out of scope
+        const std::uint64_t id = nextId_++;
+        auto connection = std::make_unique<Connection>();
+        connection->socket = std::move(*socket);
+        connection->notifier =
+            std::make_unique<QSocketNotifier>(connection->socket.fd(), QSocketNotifier::Read);
+        connect(connection->notifier.get(), &QSocketNotifier::activated, this,
+                [this, id] { read(id); });
+        connections_.emplace(id, std::move(connection));
         // A connection that never finishes its line is dropped.
-        DispatchQueue::main().asyncAfter(idleTimeout, [guard] {
-            if (guard) {
-                guard->abort();
-                guard->deleteLater();
-            }
+        DispatchQueue::main().asyncAfter(idleTimeout, [self = std::weak_ptr(self_), id] {
+            if (const auto alive = self.lock())
+                (*alive)->drop(id);
         });
-        const auto read = [this, guard] {
-            if (!guard)
-                return;
-            if (!guard->canReadLine()) {
-                if (guard->bytesAvailable() > maximumMessage)
-                    guard->abort();
-                return;
-            }
-            const QByteArray line = guard->readLine(maximumMessage);
-            if (line == reopenMessage && onReopen_)
-                onReopen_();
-            guard->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
         // Bytes may have come before we looked.
-        if (socket->bytesAvailable() > 0)
-            read();
+        read(id);
     }
+}
+
+void SingleInstance::read(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    Connection& connection = *found->second;
+    char buffer[maximumMessage + 1];
+    std::size_t count = 0;
+    switch (connection.socket.receive(buffer, sizeof buffer, count)) {
+    case UnixSocket::Received::nothingYet:
+        return;
+    case UnixSocket::Received::end:
+    case UnixSocket::Received::failed:
+        drop(id);
+        return;
+    case UnixSocket::Received::bytes:
+        break;
+    }
+    connection.received.append(buffer, static_cast<qsizetype>(count));
+    const qsizetype newline = connection.received.indexOf('\n');
+    if (newline < 0) {
+        if (connection.received.size() > maximumMessage)
+            drop(id);
+        return;
+    }
+    const bool reopen = connection.received.left(newline + 1) == reopenMessage;
+    drop(id);
+    if (reopen && onReopen_)
+        onReopen_();
+}
+
+void SingleInstance::drop(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    // Called from the notifier's own signal: it goes once that has returned.
+    QSocketNotifier* notifier = found->second->notifier.release();
+    notifier->setEnabled(false);
+    notifier->setParent(this);
+    notifier->deleteLater();
+    connections_.erase(found);
 }
 
 } // namespace lumaret

@@ -1,10 +1,17 @@
 #pragma once
 
-#include <QLocalServer>
+#include "Platform/Ipc/UnixSocket.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace lumaret {
 
@@ -12,7 +19,8 @@ namespace lumaret {
 // socket; a later launch asks it to show the panel and then leaves. Both sides
 // talk only to a process of the same user (checked on the socket itself), a
 // connection that says nothing is closed after a short while, and only a few
-// may be open at once.
+// may be open at once. Nothing here waits on a peer: the main thread only
+// reads what has already arrived.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +33,7 @@ public:
     // `name`: the socket's path; by default one in a private folder. An empty
     // name (no safe folder) does without: nothing is found and nothing listens.
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // True when another instance of this user took the message (then this one
     // should exit).
@@ -38,15 +47,23 @@ public:
     static QString defaultName();
     const QString& name() const { return name_; }
     // Connections from later launches still open.
-    int openConnections() const { return open_; }
+    int openConnections() const { return static_cast<int>(connections_.size()); }
 
 private:
+    struct Connection;
+
     void accept();
+    void read(std::uint64_t id);
+    void drop(std::uint64_t id);
 
     QString name_;
-    QLocalServer server_;
+    std::optional<UnixSocket> server_;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
     std::function<void()> onReopen_;
-    int open_ = 0;
+    std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+    std::uint64_t nextId_ = 0;
+    // Lets a timeout still queued after this object is gone do nothing.
+    std::shared_ptr<SingleInstance*> self_ = std::make_shared<SingleInstance*>(this);
 };
 
 } // namespace lumaret

@@ -5,11 +5,12 @@
 #include "tests/Platform/Process/ScratchFolder.h"
 
 #include <QCoreApplication>
-#include <QLocalSocket>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -47,6 +48,21 @@ protected:
     ScratchFolder folder;
     std::shared_ptr<ManualQueue> main = std::make_shared<ManualQueue>();
 };
+
+// A connection to `path` as a later launch would open it, or none.
+std::unique_ptr<UnixSocket> connectTo(const QString& path) {
+    auto socket = UnixSocket::connect(path.toStdString(), std::chrono::milliseconds(5000));
+    return socket ? std::make_unique<UnixSocket>(std::move(*socket)) : nullptr;
+}
+
+// Whether the other end closed `socket` (without waiting).
+bool closedByPeer(const UnixSocket& socket) {
+    pollfd pfd{socket.fd(), POLLIN, 0};
+    if (::poll(&pfd, 1, 0) <= 0)
+        return false;
+    char byte;
+    return ::recv(socket.fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
 
 // In a child process running as another user: binds or connects to `path`.
 // Runs only async-signal-safe calls; the child's exit status says how it went.
@@ -90,20 +106,69 @@ TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopen) {
     EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
 }
 
+TEST_F(SingleInstanceTest, TheSocketIsForThisUserAloneAndGoesWithTheInstance) {
+    {
+        SingleInstance first(socketPath());
+        ASSERT_TRUE(first.listen([] {}));
+        struct stat info {};
+        ASSERT_EQ(::lstat(socketPath().toLocal8Bit().constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(QFile::exists(socketPath()));
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftByAnInstanceThatDiedIsReplaced) {
+    {
+        // Bound and closed without removing its file, as a crash leaves it.
+        auto dead = UnixSocket::listen(socketPath().toStdString(), 1);
+        ASSERT_TRUE(dead);
+    }
+    ASSERT_TRUE(QFile::exists(socketPath()));
+    SingleInstance first(socketPath());
+    int reopened = 0;
+    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    EXPECT_TRUE(SingleInstance(socketPath()).notifyRunning());
+    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+
+    // Something at the name that is not a socket is left alone.
+    ScratchFolder other;
+    const QString file = QString::fromStdString(other.write("lumaret.socket", "mine"));
+    EXPECT_FALSE(SingleInstance(file).listen([] {}));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(SingleInstanceTest, AnythingButTheReopenLineIsIgnoredAndClosed) {
+    SingleInstance first(socketPath());
+    int reopened = 0;
+    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    for (const std::string& garbage :
+         {std::string("hello\n"), std::string("reopen now\n"), std::string("\n"),
+          std::string(200, 'r'), std::string("reopen")}) {
+        const auto peer = connectTo(socketPath());
+        ASSERT_TRUE(peer);
+        ASSERT_TRUE(peer->sendAll(garbage));
+        if (garbage == "reopen") // an unfinished line, then the peer leaves
+            ::shutdown(peer->fd(), SHUT_WR);
+        EXPECT_TRUE(settle([&] { return closedByPeer(*peer); })) << garbage;
+    }
+    EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
+    EXPECT_EQ(reopened, 0);
+}
+
 TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsClosedAfterTheIdleTimeout) {
     SingleInstance first(socketPath());
     ASSERT_TRUE(first.listen([] {}));
-    QLocalSocket idle;
-    idle.connectToServer(socketPath());
-    ASSERT_TRUE(idle.waitForConnected(5000));
-    idle.write("reop"); // half a message, and then nothing
+    const auto idle = connectTo(socketPath());
+    ASSERT_TRUE(idle);
+    ASSERT_TRUE(idle->sendAll("reop")); // half a message, and then nothing
     ASSERT_TRUE(settle([&] { return first.openConnections() == 1; }));
 
     main->advance(SingleInstance::idleTimeout * 0.9);
     QCoreApplication::processEvents();
     EXPECT_EQ(first.openConnections(), 1);
     main->advance(SingleInstance::idleTimeout * 0.2);
-    EXPECT_TRUE(settle([&] { return idle.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(settle([&] { return closedByPeer(*idle); }));
     EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
 }
 
@@ -111,16 +176,15 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
     SingleInstance first(socketPath());
     int reopened = 0;
     ASSERT_TRUE(first.listen([&] { ++reopened; }));
-    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    std::vector<std::unique_ptr<UnixSocket>> idle;
     for (int i = 0; i < SingleInstance::maximumConnections + 5; ++i) {
-        idle.push_back(std::make_unique<QLocalSocket>());
-        idle.back()->connectToServer(socketPath());
-        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+        idle.push_back(connectTo(socketPath()));
+        ASSERT_TRUE(idle.back());
     }
     const auto closed = [&] {
         int n = 0;
         for (const auto& socket : idle)
-            n += socket->state() == QLocalSocket::UnconnectedState;
+            n += closedByPeer(*socket);
         return n;
     };
     EXPECT_TRUE(settle([&] { return closed() == 5; }));

@@ -1,0 +1,172 @@
+#include "Platform/Ipc/UnixSocket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lumaret {
+
+namespace {
+
+// The address of `path`; nothing when it does not fit.
+std::optional<sockaddr_un> addressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path || path.find('\0') != path.npos) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+bool setTimeout(int fd, int option, std::chrono::milliseconds timeout) {
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    // A zero time would mean no limit at all.
+    if (value.tv_sec == 0 && value.tv_usec == 0)
+        value.tv_usec = 1;
+    return ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof value) == 0;
+}
+
+} // namespace
+
+UnixSocket& UnixSocket::operator=(UnixSocket&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int UnixSocket::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void UnixSocket::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+std::optional<UnixSocket> UnixSocket::listen(const std::string& path, int backlog) {
+    const auto address = addressOf(path);
+    if (!address)
+        return std::nullopt;
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.isOpen())
+        return std::nullopt;
+    // The file takes the socket's mode (less the umask) when it is bound, so
+    // it is never open to others, not even for a moment.
+    ::fchmod(socket.fd(), S_IRUSR | S_IWUSR);
+    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return std::nullopt;
+    if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.fd(), backlog) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+        return std::nullopt;
+    }
+    return socket;
+}
+
+std::optional<UnixSocket> UnixSocket::connect(const std::string& path,
+                                              std::chrono::milliseconds timeout) {
+    const auto address = addressOf(path);
+    if (!address)
+        return std::nullopt;
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.isOpen())
+        return std::nullopt;
+    // A full backlog makes connect wait, as long as the send timeout allows.
+    if (!setTimeout(socket.fd(), SO_SNDTIMEO, timeout) ||
+        !setTimeout(socket.fd(), SO_RCVTIMEO, timeout))
+        return std::nullopt;
+    int rc;
+    do {
+        rc = ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        return std::nullopt;
+    return socket;
+}
+
+bool UnixSocket::removeSocketFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::optional<UnixSocket> UnixSocket::accept() const {
+    for (;;) {
+        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0)
+            return UnixSocket(fd);
+        // A peer that gave up while waiting is no reason to stop looking.
+        if (errno != EINTR && errno != ECONNABORTED)
+            return std::nullopt;
+    }
+}
+
+bool UnixSocket::peerIsSameUser() const {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (fd_ < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+bool UnixSocket::sendAll(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        // Never SIGPIPE: a peer that left is an error like any other.
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+UnixSocket::Received UnixSocket::receive(char* buffer, std::size_t size, std::size_t& count) const {
+    count = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buffer, size, 0);
+        if (n > 0) {
+            count = static_cast<std::size_t>(n);
+            return Received::bytes;
+        }
+        if (n == 0)
+            return Received::end;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Received::nothingYet : Received::failed;
+    }
+}
+
+bool makePrivateFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::getuid() &&
+                      (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    ::close(fd);
+    return ours;
+}
+
+} // namespace lumaret
