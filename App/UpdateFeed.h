@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@ namespace lumaret {
 
 // The small JSON document of an update feed, {"version": "1.2.0", "url": "https://..."}.
 struct UpdateFeed {
+    // A feed larger than this is not a feed.
+    static constexpr std::size_t maximumSize = 64 * 1024;
+    // How long fetching a feed may take, from asking to the last byte.
+    static constexpr int timeoutMs = 15000;
+
     struct Release {
         std::string version;
         std::string url;

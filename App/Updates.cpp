@@ -4,13 +4,11 @@
 #include "App/Updates.h"
 
 #include "App/UpdateFeed.h"
+#include "Platform/Fetch/FeedFetcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -86,48 +84,46 @@ void Updates::checkForUpdates() {
         present(outcome);
         return;
     }
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request{QUrl(feedURL_)};
-    request.setTransferTimeout(timeoutMs);
-    // A redirect must not leave https for a plain connection.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
     checking_ = true;
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumFeedSize)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, outcome]() mutable {
-        reply->deleteLater();
-        checking_ = false;
-        if (reply->error() != QNetworkReply::NoError) {
-            outcome.kind = Outcome::Kind::failed;
-            outcome.error = reply->errorString();
-        } else {
-            const QByteArray body = reply->read(maximumFeedSize + 1);
-            const auto release = body.size() > maximumFeedSize
-                                     ? std::nullopt
-                                     : UpdateFeed::parse(body.toStdString());
-            const auto order = release
-                                   ? UpdateFeed::compare(release->version, installed_.toStdString())
-                                   : std::nullopt;
-            if (!release || !order) {
-                outcome.kind = Outcome::Kind::failed;
-                outcome.error = QStringLiteral("the update feed could not be read");
-            } else if (*order > 0) {
-                outcome.kind = Outcome::Kind::available;
-                outcome.latest = QString::fromStdString(release->version);
-                outcome.url = QString::fromStdString(release->url);
-            } else {
-                outcome.kind = Outcome::Kind::upToDate;
-            }
-        }
-        if (outcome.kind == Outcome::Kind::failed)
-            Log::app().error("update check failed: %{public}s", outcome.error.toStdString());
-        present(outcome);
-    });
+    FeedFetcher::shared().fetch(feedURL_.toStdString(), static_cast<std::size_t>(maximumFeedSize),
+                                std::chrono::milliseconds(timeoutMs + stopGraceMs),
+                                [guard = QPointer<Updates>(this)](const FetchResult& result) {
+                                    if (!guard)
+                                        return;
+                                    guard->checking_ = false;
+                                    const Outcome outcome = guard->outcomeOf(result);
+                                    if (outcome.kind == Outcome::Kind::failed)
+                                        Log::app().error("update check failed: %{public}s",
+                                                         outcome.error.toStdString());
+                                    guard->present(outcome);
+                                });
+}
+
+Updates::Outcome Updates::outcomeOf(const FetchResult& result) const {
+    Outcome outcome;
+    outcome.installed = installed_;
+    if (!result.body) {
+        outcome.kind = Outcome::Kind::failed;
+        outcome.error = QString::fromStdString(result.error);
+        return outcome;
+    }
+    const std::string& body = *result.body;
+    const auto release = body.size() > static_cast<std::size_t>(maximumFeedSize)
+                             ? std::nullopt
+                             : UpdateFeed::parse(body);
+    const auto order =
+        release ? UpdateFeed::compare(release->version, installed_.toStdString()) : std::nullopt;
+    if (!release || !order) {
+        outcome.kind = Outcome::Kind::failed;
+        outcome.error = QStringLiteral("the update feed could not be read");
+    } else if (*order > 0) {
+        outcome.kind = Outcome::Kind::available;
+        outcome.latest = QString::fromStdString(release->version);
+        outcome.url = QString::fromStdString(release->url);
+    } else {
+        outcome.kind = Outcome::Kind::upToDate;
+    }
+    return outcome;
 }
 
 void Updates::present(const Outcome& outcome) {

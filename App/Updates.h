@@ -1,16 +1,18 @@
 #pragma once
 
+#include "App/UpdateFeed.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QNetworkAccessManager;
 class QWidget;
 
 namespace lumaret {
+
+struct FetchResult;
 
 // Brings the update windows to the front: the application usually has no
 // window of its own in front when a check is asked for.
@@ -22,8 +24,9 @@ public:
 
 // The update check. Without a feed configured at build time it tells which
 // version is installed and that updates come from the package manager. With a
-// feed it fetches {"version", "url"}, compares, and offers to open the download
-// page; it never downloads or runs anything itself. Main thread only.
+// feed it fetches {"version", "url"} (through the feed fetcher, outside this
+// process), compares, and offers to open the download page; it never
+// downloads or runs anything itself. Main thread only.
 class Updates final : public QObject {
     Q_OBJECT
 public:
@@ -53,18 +56,21 @@ public:
     static QString message(const Outcome& outcome);
 
     // A feed larger than this is not a feed.
-    static constexpr qint64 maximumFeedSize = 64 * 1024;
-    static constexpr int timeoutMs = 15000;
+    static constexpr qint64 maximumFeedSize = UpdateFeed::maximumSize;
+    static constexpr int timeoutMs = UpdateFeed::timeoutMs;
+    // The fetch is stopped this long after the fetcher's own time ran out, so
+    // that its own reason usually comes first.
+    static constexpr int stopGraceMs = 2000;
 
 private:
     void present(const Outcome& outcome);
+    Outcome outcomeOf(const FetchResult& result) const;
 
     QString feedURL_;
     QString installed_;
     bool started_ = false;
     bool checking_ = false;
     UpdateAlertFocus driverDelegate_;
-    std::unique_ptr<QNetworkAccessManager> network_;
     std::function<void(const Outcome&)> presenter_;
     QPointer<QWidget> window_;
 };

@@ -1,4 +1,5 @@
-#include <QLocalServer>
+#include "Platform/Ipc/UnixSocket.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -83,14 +84,15 @@ TEST_F(CommandLine, AnUnknownOptionOrArgumentIsAUsageErrorThatNamesIt) {
 // A running instance listens on the runtime folder's socket: help, the version
 // and a usage error never reach it; a plain launch does, and leaves.
 TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
-    QLocalServer instance;
-    ASSERT_TRUE(instance.listen(runtime.filePath(QStringLiteral("lumaret.socket"))));
+    const auto instance = lumaret::UnixSocket::listen(
+        runtime.filePath(QStringLiteral("lumaret.socket")).toStdString(), 8);
+    ASSERT_TRUE(instance);
     for (const char* argument : {"--help", "--version", "--nonsense"}) {
         run({QString::fromLatin1(argument)}, true);
-        EXPECT_FALSE(instance.waitForNewConnection(0)) << argument;
+        EXPECT_FALSE(instance->accept()) << argument;
     }
     EXPECT_EQ(run({}, true).status, 0);
-    EXPECT_TRUE(instance.waitForNewConnection(0));
+    EXPECT_TRUE(instance->accept());
 }
 
 } // namespace

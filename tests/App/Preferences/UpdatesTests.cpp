@@ -1,11 +1,8 @@
 #include "App/UpdateFeed.h"
 #include "App/Updates.h"
+#include "Platform/Fetch/FakeFeedFetcher.h"
 
 #include <QGuiApplication>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,36 +31,15 @@ TEST(UpdateFeed, ComparesDottedVersionsNumerically) {
     EXPECT_FALSE(UpdateFeed::isFetchable("http://updates.example.org/feed.json"));
 }
 
-// Serves one canned HTTP answer to every request, on this machine.
-class FeedServer {
-public:
-    explicit FeedServer(QByteArray body) : body_(std::move(body)) {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                socket->readAll();
-                socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                    QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-                socket->disconnectFromHost();
-            });
-        });
-        server_.listen(QHostAddress::LocalHost);
-    }
-    QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/feed.json").arg(server_.serverPort());
-    }
-
-private:
-    QByteArray body_;
-    QTcpServer server_;
-};
-
-std::optional<Updates::Outcome> check(Updates& updates) {
+// The outcome of one check whose fetch gets `result`.
+std::optional<Updates::Outcome> check(Updates& updates, FakeFeedFetcher& fetcher,
+                                      std::optional<FetchResult> result) {
     std::optional<Updates::Outcome> outcome;
     updates.setPresenter([&](const Updates::Outcome& o) { outcome = o; });
     updates.checkForUpdates();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    if (result) {
+        EXPECT_TRUE(fetcher.complete(*result));
+    }
     return outcome;
 }
 
@@ -76,37 +52,111 @@ protected:
         if (QCoreApplication::instance() == nullptr)
             new QGuiApplication(argc, argv);
     }
+    void SetUp() override { FeedFetcher::install(fetcher); }
+    void TearDown() override { FeedFetcher::install(nullptr); }
+
+    std::shared_ptr<FakeFeedFetcher> fetcher = std::make_shared<FakeFeedFetcher>();
+    const QString feed = QStringLiteral("https://updates.example.org/feed.json");
 };
 
 TEST_F(UpdatesTest, WithoutAFeedItSaysWhereUpdatesComeFrom) {
     Updates updates(QString(), QStringLiteral("1.0.0"));
     EXPECT_TRUE(updates.started());
-    const auto outcome = check(updates);
+    const auto outcome = check(updates, *fetcher, std::nullopt);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, Updates::Outcome::Kind::noFeed);
     EXPECT_EQ(
         Updates::message(*outcome),
         QStringLiteral("Lumaret 1.0.0 is installed. Updates come from your package manager."));
+    EXPECT_TRUE(fetcher->calls().empty());
+}
+
+TEST_F(UpdatesTest, TheFeedIsFetchedOutsideWithItsLimits) {
+    Updates updates(feed, QStringLiteral("1.0.0"));
+    std::optional<Updates::Outcome> outcome;
+    updates.setPresenter([&](const Updates::Outcome& o) { outcome = o; });
+    updates.checkForUpdates();
+    updates.checkForUpdates(); // one check at a time
+    ASSERT_EQ(fetcher->calls().size(), 1u);
+    EXPECT_EQ(fetcher->calls()[0].url, feed.toStdString());
+    EXPECT_EQ(fetcher->calls()[0].maximumSize, 64u * 1024);
+    // The fetcher's own 15 s come first; the process is stopped a little later.
+    EXPECT_GE(fetcher->calls()[0].timeout, std::chrono::seconds(15));
+    EXPECT_LE(fetcher->calls()[0].timeout, std::chrono::seconds(20));
+    EXPECT_FALSE(outcome);
+
+    // Once answered, a new check fetches again.
+    fetcher->complete({R"({"version":"1.0.0","url":"https://example.org/lumaret"})", {}});
+    ASSERT_TRUE(outcome);
+    updates.checkForUpdates();
+    EXPECT_EQ(fetcher->calls().size(), 2u);
+
+    // A feed that is not https is not fetched at all.
+    Updates plain(QStringLiteral("http://updates.example.org/feed.json"), QStringLiteral("1.0.0"));
+    const auto refused = check(plain, *fetcher, std::nullopt);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(
+        Updates::message(*refused),
+        QStringLiteral("Could not check for updates: the update feed is not an https address"));
+    EXPECT_EQ(fetcher->calls().size(), 2u);
 }
 
 TEST_F(UpdatesTest, ANewerVersionOnTheFeedIsOffered) {
-    FeedServer server(R"({"version":"1.1.0","url":"https://example.org/lumaret"})");
-    Updates updates(server.url(), QStringLiteral("1.0.0"));
-    const auto outcome = check(updates);
+    Updates updates(feed, QStringLiteral("1.0.0"));
+    const auto outcome =
+        check(updates, *fetcher,
+              FetchResult{R"({"version":"1.1.0","url":"https://example.org/lumaret"})", {}});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, Updates::Outcome::Kind::available);
     EXPECT_EQ(outcome->latest, QStringLiteral("1.1.0"));
     EXPECT_EQ(outcome->url, QStringLiteral("https://example.org/lumaret"));
+    EXPECT_EQ(Updates::message(*outcome),
+              QStringLiteral("Lumaret 1.1.0 is available (you have 1.0.0)."));
 }
 
-TEST_F(UpdatesTest, TheSameVersionIsUpToDateAndAnUnreadableFeedFails) {
-    FeedServer same(R"({"version":"1.0","url":"https://example.org/lumaret"})");
-    Updates current(same.url(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(check(current)->kind, Updates::Outcome::Kind::upToDate);
+TEST_F(UpdatesTest, EachAnswerOfTheFetchHasItsOutcome) {
+    const std::string current = R"({"version":"1.0","url":"https://example.org/lumaret"})";
+    // The feed padded past the limit with spaces, which would parse.
+    const std::string oversized = current + std::string(64 * 1024 + 1 - current.size(), ' ');
+    struct Case {
+        FetchResult result;
+        Updates::Outcome::Kind kind;
+        QString message;
+    };
+    const Case cases[] = {
+        {{current, {}},
+         Updates::Outcome::Kind::upToDate,
+         QStringLiteral("Lumaret 1.0.0 is up to date.")},
+        {{"<html>not a feed</html>", {}},
+         Updates::Outcome::Kind::failed,
+         QStringLiteral("Could not check for updates: the update feed could not be read")},
+        {{oversized, {}},
+         Updates::Outcome::Kind::failed,
+         QStringLiteral("Could not check for updates: the update feed could not be read")},
+        {{std::nullopt, "Host updates.example.org not found"},
+         Updates::Outcome::Kind::failed,
+         QStringLiteral("Could not check for updates: Host updates.example.org not found")},
+        {{std::nullopt, "the update feed did not answer in time"},
+         Updates::Outcome::Kind::failed,
+         QStringLiteral("Could not check for updates: the update feed did not answer in time")},
+    };
+    for (const Case& c : cases) {
+        Updates updates(feed, QStringLiteral("1.0.0"));
+        const auto outcome = check(updates, *fetcher, c.result);
+        ASSERT_TRUE(outcome) << c.message.toStdString();
+        EXPECT_EQ(outcome->kind, c.kind) << c.message.toStdString();
+        EXPECT_EQ(Updates::message(*outcome), c.message);
+    }
+}
 
-    FeedServer broken("<html>not a feed</html>");
-    Updates failing(broken.url(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(check(failing)->kind, Updates::Outcome::Kind::failed);
+TEST_F(UpdatesTest, AnAnswerAfterTheCheckWentAwayIsDropped) {
+    auto updates = std::make_unique<Updates>(feed, QStringLiteral("1.0.0"));
+    bool presented = false;
+    updates->setPresenter([&](const Updates::Outcome&) { presented = true; });
+    updates->checkForUpdates();
+    updates.reset();
+    EXPECT_TRUE(fetcher->complete({std::nullopt, "gone"}));
+    EXPECT_FALSE(presented);
 }
 
 } // namespace
