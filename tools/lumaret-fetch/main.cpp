@@ -71,6 +71,8 @@ int fetch(const QUrl& url) {
             stop(tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (status != fetched)
+            return;
         body += reply->read(maximum + 1 - body.size());
         if (body.size() > maximum)
             stop(tooLarge);
@@ -81,7 +83,8 @@ int fetch(const QUrl& url) {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    body += reply->read(maximum + 1 - body.size());
+    if (status == fetched && reply->isOpen())
+        body += reply->read(maximum + 1 - body.size());
 
     switch (status) {
     case tooLarge:
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
     if (!UpdateFeed::isFetchable(address))
         return fail(QStringLiteral("not an https address: %1").arg(QString::fromStdString(address)),
                     refused);
+    // Standard error carries our one line only, which the application shows.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // Qt reads no options of ours: the address is never taken for one.
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);

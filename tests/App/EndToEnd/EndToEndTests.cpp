@@ -375,11 +375,12 @@ TEST_F(EndToEnd, AnInstalledTreeMovedElsewhereRunsASlide) {
         return QFileInfo::exists(moved.filePath(QString::fromLatin1(path)));
     };
     for (const char* path :
-         {"bin/lumaret", "bin/lumaret-shortcuts", "lib/lumaret/liblumaretkit.so.1",
-          "lib/lumaret/liblumaret-multitouch.so", "share/applications/lumaret.desktop",
-          "share/lumaret/help/input-access.html",
+         {"bin/lumaret", "bin/lumaret-shortcuts", "bin/lumaret-fetch",
+          "lib/lumaret/liblumaretkit.so.1", "lib/lumaret/liblumaret-multitouch.so",
+          "share/applications/lumaret.desktop", "share/lumaret/help/input-access.html",
           "share/metainfo/com.lumaret.Lumaret.metainfo.xml", "share/man/man1/lumaret.1",
-          "share/man/man1/lumaret-shortcuts.1", "share/icons/hicolor/scalable/apps/lumaret.svg",
+          "share/man/man1/lumaret-shortcuts.1", "share/man/man1/lumaret-fetch.1",
+          "share/icons/hicolor/scalable/apps/lumaret.svg",
           "share/icons/hicolor/scalable/apps/lumaret-symbolic.svg",
           "share/icons/hicolor/48x48/apps/lumaret.png"})
         EXPECT_TRUE(exists(path)) << path;

@@ -36,7 +36,7 @@ build_line=$(grep -- '--build' "$tmp/cmake.log") || fail "scripts/run built noth
 echo "scripts/run: cmake $build_line"
 [[ $build_line == *" --target "* ]] || fail "scripts/run builds everything"
 read -r -a targets <<<"${build_line#* --target }"
-for needed in lumaret lumaret-shortcuts lumaret-multitouch; do
+for needed in lumaret lumaret-shortcuts lumaret-fetch lumaret-multitouch; do
     [[ " ${targets[*]} " == *" $needed "* ]] || fail "scripts/run does not build $needed"
 done
 
