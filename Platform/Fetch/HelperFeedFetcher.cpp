@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace lumaret {
 
 namespace {
@@ -70,6 +72,10 @@ void HelperFeedFetcher::fetch(const std::string& url, std::size_t maximumSize,
     process->setArguments({QString::fromStdString(url)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setReadChannel(QProcess::StandardOutput);
+    // Whatever a library opened without close-on-exec stays with us; QProcess's
+    // own pipes are close-on-exec already, so marking (not closing) keeps them
+    // working until the exec.
+    process->setChildProcessModifier([] { ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); });
     QObject::connect(process, &QProcess::readyReadStandardOutput, process,
                      [process, run] { readOutput(*process, *run); });
     QObject::connect(process, &QProcess::readyReadStandardError, process,

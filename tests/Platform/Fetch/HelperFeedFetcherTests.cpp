@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 
 namespace lumaret {
@@ -54,6 +57,17 @@ TEST_F(HelperFeedFetcherTest, TheAddressIsOneArgumentAndTheOutputIsTheBody) {
     start(R"(printf '%s|' "$#" "$1")", "https://example.org/a b;rm -rf ~|$(id)");
     ASSERT_TRUE(settle());
     EXPECT_EQ(*result, (FetchResult{"1|https://example.org/a b;rm -rf ~|$(id)|", {}}));
+}
+
+TEST_F(HelperFeedFetcherTest, TheHelperGetsNoDescriptorOfOursButTheStandardOnes) {
+    // Opened without close-on-exec, as a careless library might.
+    const int inherited = ::open("/dev/null", O_RDONLY); // NOLINT
+    ASSERT_GE(inherited, 3);
+    const std::string fd = std::to_string(inherited);
+    start("[ -e /proc/$$/fd/" + fd + " ] && echo open || echo closed");
+    ASSERT_TRUE(settle());
+    ::close(inherited);
+    EXPECT_EQ(result->body, "closed\n");
 }
 
 TEST_F(HelperFeedFetcherTest, AHelperThatSaysTooMuchIsStoppedAtTheLimit) {

@@ -1,3 +1,5 @@
+#include "Platform/Process/BundledProgram.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
@@ -139,6 +141,11 @@ TEST_F(FetchTool, ARedirectIsFollowedOnlyToAnAddressAsSafe) {
     EXPECT_EQ(away.status, 5);
     EXPECT_TRUE(away.out.isEmpty());
     EXPECT_EQ(away.err, "refused a redirect to http://updates.example.org/feed.json\n");
+}
+
+// The application runs the tool it was built with (installed: the one beside it).
+TEST(FetchToolPlace, TheApplicationFindsTheBuiltTool) {
+    EXPECT_EQ(lumaret::bundledProgramPath("lumaret-fetch"), LUMARET_FETCH_TOOL_UNDER_TEST);
 }
 
 } // namespace
