@@ -88,15 +88,17 @@ void Updates::checkForUpdates() {
     FeedFetcher::shared().fetch(feedURL_.toStdString(), static_cast<std::size_t>(maximumFeedSize),
                                 std::chrono::milliseconds(timeoutMs + stopGraceMs),
                                 [guard = QPointer<Updates>(this)](const FetchResult& result) {
-                                    if (!guard)
-                                        return;
-                                    guard->checking_ = false;
-                                    const Outcome outcome = guard->outcomeOf(result);
-                                    if (outcome.kind == Outcome::Kind::failed)
-                                        Log::app().error("update check failed: %{public}s",
-                                                         outcome.error.toStdString());
-                                    guard->present(outcome);
+                                    if (guard)
+                                        guard->fetched(result);
                                 });
+}
+
+void Updates::fetched(const FetchResult& result) {
+    checking_ = false;
+    const Outcome outcome = outcomeOf(result);
+    if (outcome.kind == Outcome::Kind::failed)
+        Log::app().error("update check failed: %{public}s", outcome.error.toStdString());
+    present(outcome);
 }
 
 Updates::Outcome Updates::outcomeOf(const FetchResult& result) const {

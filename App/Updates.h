@@ -58,12 +58,13 @@ public:
     // A feed larger than this is not a feed.
     static constexpr qint64 maximumFeedSize = UpdateFeed::maximumSize;
     static constexpr int timeoutMs = UpdateFeed::timeoutMs;
-    // The fetch is stopped this long after the fetcher's own time ran out, so
-    // that its own reason usually comes first.
+    // The fetching program is stopped this long after its own limit ran out,
+    // so that its own reason usually comes first.
     static constexpr int stopGraceMs = 2000;
 
 private:
     void present(const Outcome& outcome);
+    void fetched(const FetchResult& result);
     Outcome outcomeOf(const FetchResult& result) const;
 
     QString feedURL_;
