@@ -11,6 +11,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/../App/Desktop/desktop_session.sh"
 
 as_user_prefix=()
 as_user() { "${as_user_prefix[@]}" "$@"; }
+# The same in the background. The process id kept in `pids` is the program's
+# own (setpriv and env replace themselves with it), so the cleanup ends it; a
+# background function would leave only a subshell's id, and the program running.
+as_user_bg() {
+    "${as_user_prefix[@]}" "$@" &
+    pids+=($!)
+}
 
 # True once sway shows a window with that app_id (native) or class (X11).
 sway_has_window() { as_user swaymsg -t get_tree | grep -qE "\"(app_id|class)\": \"$1\""; }
@@ -39,9 +46,8 @@ start_sway() {
 
     printf '%s\n' 'xwayland enable' 'output HEADLESS-1 resolution 1280x720' >"$tmp/sway.conf"
     chmod 644 "$tmp/sway.conf"
-    as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1 &
-    pids+=($!)
+    as_user_bg env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1
     sway_socket() { ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1; }
     sway_listens() { [ -n "$(sway_socket)" ]; }
     waitfor 15 sway_listens || fail "sway did not start: $(tail -n 5 "$tmp/sway.log")"

@@ -33,12 +33,9 @@ as_user "$write_rules" "$XDG_CONFIG_HOME/lumaret/defaults.json" \
     org.example.Viewer=right:scroll ||
     fail "the rules could not be written"
 
-as_user foot --app-id=org.example.Plain sleep 600 >/dev/null 2>&1 &
-pids+=($!)
-as_user xmessage -name viewer "an X11 window" >/dev/null 2>&1 &
-pids+=($!)
-as_user foot --app-id=org.example.Notes sleep 600 >/dev/null 2>&1 &
-pids+=($!)
+as_user_bg foot --app-id=org.example.Plain sleep 600 >/dev/null 2>&1
+as_user_bg xmessage -name viewer "an X11 window" >/dev/null 2>&1
+as_user_bg foot --app-id=org.example.Notes sleep 600 >/dev/null 2>&1
 for window in org.example.Plain Xmessage org.example.Notes; do
     waitfor 15 sway_has_window "$window" || fail "no $window window on sway"
 done
@@ -70,9 +67,8 @@ skips() {
 more_scrolls_than() { [ "$(scrolls)" -gt "$1" ]; }
 more_skips_than() { [ "$(skips)" -gt "$1" ]; }
 
-as_user env QT_QPA_PLATFORM=offscreen LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 \
-    LUMARET_TOUCH_REPLAY="$replay" "$bin" >"$tmp/lumaret.log" 2>&1 &
-pids+=($!)
+as_user_bg env QT_QPA_PLATFORM=offscreen LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 \
+    LUMARET_TOUCH_REPLAY="$replay" "$bin" >"$tmp/lumaret.log" 2>&1
 waitfor 15 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
 
 # 1. A native window with a rule is in front: the slide scrolls.
