@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMenuBar>
 
 namespace lumaret {
 

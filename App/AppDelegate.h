@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QMenuBar;
+class QWidget;
 
 namespace lumaret {
 
@@ -81,7 +81,7 @@ private:
     Subscription enabledWatch_;
     std::optional<bool> lastEnabled_;
     bool dimmed_ = false;
-    std::unique_ptr<QMenuBar> mainMenu_;
+    std::unique_ptr<QWidget> mainMenu_;
     Subscription wakeWatch_;
     Subscription accessWatch_;
     QString shownState_;

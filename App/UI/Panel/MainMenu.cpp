@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
 #include <QWidget>
 
 #include <utility>
@@ -20,10 +21,16 @@ bool responds(QWidget* widget, const char* slot) {
 
 } // namespace
 
-std::unique_ptr<QMenuBar> MainMenu::make(std::function<void()> settings) {
-    auto bar = std::make_unique<QMenuBar>();
+std::unique_ptr<QWidget> MainMenu::make(std::function<void()> settings) {
+    // A plain holder: a menu bar would load the style's icons for nothing.
+    auto bar = std::make_unique<QWidget>();
+    const auto addMenu = [&bar](const QString& title) {
+        auto* menu = new QMenu(title, bar.get());
+        bar->addAction(menu->menuAction());
+        return menu;
+    };
 
-    QMenu* app = bar->addMenu(QString());
+    QMenu* app = addMenu(QString());
     QAction* settingsItem = app->addAction(QStringLiteral("Settings…"));
     settingsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(settingsItem, &QAction::triggered, bar.get(),
@@ -36,7 +43,7 @@ std::unique_ptr<QMenuBar> MainMenu::make(std::function<void()> settings) {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, bar.get(), [] { QCoreApplication::quit(); });
 
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = addMenu(QStringLiteral("Edit"));
     const std::vector<std::pair<const char*, QKeySequence>> commands{
         {"undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {"redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
@@ -46,9 +53,10 @@ std::unique_ptr<QMenuBar> MainMenu::make(std::function<void()> settings) {
         {"paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"selectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
     };
-    const std::vector<QString> titles{QStringLiteral("Undo"), QStringLiteral("Redo"), QString(),
-                                      QStringLiteral("Cut"),  QStringLiteral("Copy"),
-                                      QStringLiteral("Paste"), QStringLiteral("Select All")};
+    const std::vector<QString> titles{
+        QStringLiteral("Undo"),      QStringLiteral("Redo"), QString(),
+        QStringLiteral("Cut"),       QStringLiteral("Copy"), QStringLiteral("Paste"),
+        QStringLiteral("Select All")};
     std::vector<std::pair<QAction*, const char*>> editActions;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const char* slot = commands[i].first;

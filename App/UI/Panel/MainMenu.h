@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMenuBar>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -8,15 +8,16 @@
 namespace lumaret {
 
 // The application's main menu: the application menu ("Settings…", "Quit
-// Lumaret") and the Edit menu with the usual commands. There is no global
-// menu bar here: the panel controller makes these commands actions of the
-// panel window, so their keys work while it has the focus. The edit commands
-// go to the focused widget and are enabled only while it can carry them out.
+// Lumaret") and the Edit menu with the usual commands, the two menus being the
+// actions of a holder that is never shown. There is no global menu bar here:
+// the panel controller makes these commands actions of the panel window, so
+// their keys work while it has the focus. The edit commands go to the focused
+// widget and are enabled only while it can carry them out.
 struct MainMenu {
     MainMenu() = delete;
 
     // `settings` runs for "Settings…"; every other command needs no target.
-    static std::unique_ptr<QMenuBar> make(std::function<void()> settings);
+    static std::unique_ptr<QWidget> make(std::function<void()> settings);
 };
 
 } // namespace lumaret

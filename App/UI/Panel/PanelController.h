@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QMenuBar;
-
 namespace lumaret {
 
 class LumaretPanel;
@@ -73,7 +71,7 @@ public:
     void fit(double height);
     // The main menu's commands become actions of the panel window, so their
     // keys work while it has the focus.
-    void setMainMenu(QMenuBar* menu);
+    void setMainMenu(QWidget* menu);
 
     PanelNav& nav() { return *nav_; }
     // The window; null until it is prepared or first shown.
@@ -128,7 +126,7 @@ private:
     std::unique_ptr<PanelNav> nav_;
     std::unique_ptr<LumaretPanel> panel_;
     PanelRoot* root_ = nullptr;
-    QPointer<QMenuBar> mainMenu_;
+    QPointer<QWidget> mainMenu_;
     bool watching_ = false;
     int modalDepth_ = 0;
     double contentHeight_ = initialContentHeight;

@@ -7,6 +7,7 @@
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "PanelFixture.h"
 
+#include <QMenu>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
