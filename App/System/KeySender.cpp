@@ -13,7 +13,8 @@ namespace {
 void postKey(std::uint16_t key, bool down, std::uint64_t flags) {
     EventPoster::shared().post(KeyboardEvent{key, down, flags});
     if (const auto log = EventLog::shared())
-        log->append({{"type", "key"}, {"vk", key}, {"down", down}, {"flags", flags}});
+        log->append(
+            EventLogLine().add("down", down).add("flags", flags).add("type", "key").add("vk", key));
 }
 
 } // namespace
@@ -54,7 +55,7 @@ void KeySender::scroll(std::int64_t pixels) {
     event.wheel3 = 0;
     EventPoster::shared().post(event);
     if (const auto log = EventLog::shared())
-        log->append({{"type", "scroll"}, {"pixels", pixels}});
+        log->append(EventLogLine().add("pixels", pixels).add("type", "scroll"));
 }
 
 } // namespace lumaret

@@ -28,7 +28,11 @@ void postHalf(MediaKey key, bool fine, bool down) {
     event.data2 = -1;
     EventPoster::shared().post(event);
     if (const auto log = EventLog::shared())
-        log->append({{"type", "mediaKey"}, {"key", toString(key)}, {"down", down}, {"fine", fine}});
+        log->append(EventLogLine()
+                        .add("down", down)
+                        .add("fine", fine)
+                        .add("key", toString(key))
+                        .add("type", "mediaKey"));
 }
 
 } // namespace

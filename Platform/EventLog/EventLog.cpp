@@ -58,6 +58,18 @@ void EventLog::append(const nlohmann::json& object) {
     std::fflush(file_);
 }
 
+void EventLog::append(const EventLogLine& line) {
+    if (!line.complete())
+        return;
+    const std::string_view opened = line.opened();
+    std::lock_guard lock(mutex_);
+    if (file_ == nullptr)
+        return;
+    std::fwrite(opened.data(), 1, opened.size(), file_);
+    std::fwrite("}\n", 1, 2, file_);
+    std::fflush(file_);
+}
+
 namespace {
 struct SharedLog {
     std::mutex mutex;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/EventLog/EventLogLine.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -28,6 +30,9 @@ public:
     const std::string& failure() const { return failure_; }
     // Appends `object` as one line. Safe from any thread.
     void append(const nlohmann::json& object);
+    // Appends a line built in place, without allocating (the frequent effects);
+    // a line whose fields did not fit is left out.
+    void append(const EventLogLine& line);
 
     // The process's log: opened once from LUMARET_EVENT_LOG; nullptr when the
     // variable is unset or the file cannot be opened (which is logged). It

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -70,20 +71,20 @@ std::optional<std::uint16_t> linuxKeyForVirtualKey(std::uint16_t virtualKey) {
     return std::nullopt;
 }
 
-std::vector<std::uint16_t> linuxModifiersForMediaKey(std::uint64_t modifierFlags) {
+ModifierKeys linuxModifiersForMediaKey(std::uint64_t modifierFlags) {
     if (has(modifierFlags, ModifierFlag::shift) || has(modifierFlags, ModifierFlag::option))
         return {KEY_LEFTSHIFT};
     return {};
 }
 
-std::vector<std::uint16_t> linuxModifiersForChord(std::uint16_t virtualKey, std::uint64_t flags) {
+ModifierKeys linuxModifiersForChord(std::uint16_t virtualKey, std::uint64_t flags) {
     const bool command = has(flags, ModifierFlag::command);
     const bool control = has(flags, ModifierFlag::control);
     // Command+Control+arrow is the video player's shortest jump; its Linux
     // build binds that jump to Shift+arrow (Control+arrow there jumps a minute).
     if (command && control && isArrow(virtualKey))
         return {KEY_LEFTSHIFT};
-    std::vector<std::uint16_t> keys;
+    ModifierKeys keys;
     if (command || control)
         keys.push_back(KEY_LEFTCTRL);
     if (has(flags, ModifierFlag::option))
@@ -93,7 +94,12 @@ std::vector<std::uint16_t> linuxModifiersForChord(std::uint16_t virtualKey, std:
     return keys;
 }
 
-std::vector<LinuxInputEvent> InputTranslator::keyboard(const SystemDefinedEvent& event) {
+InputTranslator::InputTranslator() {
+    // Room for more keys held at once than posted presses ever hold.
+    heldModifiers_.reserve(8);
+}
+
+LinuxInputEvents InputTranslator::keyboard(const SystemDefinedEvent& event) {
     if (event.subtype != SystemDefinedEvent::auxiliaryControlButtons)
         return {};
     const auto keyType = static_cast<std::uint32_t>((event.data1 >> 16) & 0xFFFF);
@@ -104,23 +110,27 @@ std::vector<LinuxInputEvent> InputTranslator::keyboard(const SystemDefinedEvent&
     return press(*key, state == keyDownState, linuxModifiersForMediaKey(event.modifierFlags));
 }
 
-std::vector<LinuxInputEvent> InputTranslator::keyboard(const KeyboardEvent& event) {
+LinuxInputEvents InputTranslator::keyboard(const KeyboardEvent& event) {
     const auto key = linuxKeyForVirtualKey(event.virtualKey);
     if (!key)
         return {};
     return press(*key, event.keyDown, linuxModifiersForChord(event.virtualKey, event.flags));
 }
 
-std::vector<LinuxInputEvent> InputTranslator::press(std::uint16_t key, bool down,
-                                                    const std::vector<std::uint16_t>& modifiers) {
-    std::vector<LinuxInputEvent> out;
+LinuxInputEvents InputTranslator::press(std::uint16_t key, bool down,
+                                        const ModifierKeys& modifiers) {
+    LinuxInputEvents out;
+    auto held = std::find_if(heldModifiers_.begin(), heldModifiers_.end(),
+                             [key](const HeldKey& entry) { return entry.key == key; });
     if (down) {
         // A repeated key-down keeps the modifiers of the first one.
-        auto& held = heldModifiers_[key];
+        if (held == heldModifiers_.end())
+            held = heldModifiers_.insert(heldModifiers_.end(), HeldKey{key, {}});
         for (std::uint16_t modifier : modifiers) {
-            if (std::find(held.begin(), held.end(), modifier) != held.end())
+            if (std::find(held->modifiers.begin(), held->modifiers.end(), modifier) !=
+                held->modifiers.end())
                 continue;
-            held.push_back(modifier);
+            held->modifiers.push_back(modifier);
             out.push_back({EV_KEY, modifier, 1});
         }
         if (!out.empty())
@@ -132,24 +142,24 @@ std::vector<LinuxInputEvent> InputTranslator::press(std::uint16_t key, bool down
     out.push_back({EV_KEY, key, 0});
     out.push_back(synReport());
     // Only what our own key-down pressed is released, in reverse order.
-    const auto held = heldModifiers_.find(key);
     if (held != heldModifiers_.end()) {
-        for (auto it = held->second.rbegin(); it != held->second.rend(); ++it)
+        for (auto it = std::make_reverse_iterator(held->modifiers.end());
+             it != std::make_reverse_iterator(held->modifiers.begin()); ++it)
             out.push_back({EV_KEY, *it, 0});
-        if (!held->second.empty())
+        if (!held->modifiers.empty())
             out.push_back(synReport());
         heldModifiers_.erase(held);
     }
     return out;
 }
 
-std::vector<LinuxInputEvent> InputTranslator::wheel(const ScrollWheelEvent& event) {
+LinuxInputEvents InputTranslator::wheel(const ScrollWheelEvent& event) {
     // A positive horizontal delta here scrolls left; evdev's positive is right.
     const std::int32_t units =
         saturated(-static_cast<std::int64_t>(event.wheel2) * hiResUnitsPerPixel);
     if (units == 0)
         return {};
-    std::vector<LinuxInputEvent> out;
+    LinuxInputEvents out;
     out.push_back({EV_REL, REL_HWHEEL_HI_RES, units});
     // Clients that read only the legacy wheel get a notch per 120 units.
     wheelRemainder_ += units;

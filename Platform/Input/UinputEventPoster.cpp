@@ -102,7 +102,7 @@ void UinputEventPoster::post(const ScrollWheelEvent& event) {
     write(*wheel_, translator_.wheel(event));
 }
 
-void UinputEventPoster::write(Device& device, const std::vector<LinuxInputEvent>& events) {
+void UinputEventPoster::write(Device& device, const LinuxInputEvents& events) {
     // A write that fails is dropped like an event that could not be built.
     for (const auto& event : events)
         libevdev_uinput_write_event(device.uinput, event.type, event.code, event.value);

@@ -36,7 +36,7 @@ private:
     UinputEventPoster(std::unique_ptr<Device> keyboard, std::unique_ptr<Device> wheel);
     static std::unique_ptr<Device> makeDevice(const char* name, int product,
                                               const std::function<void(libevdev*)>& declare);
-    static void write(Device& device, const std::vector<LinuxInputEvent>& events);
+    static void write(Device& device, const LinuxInputEvents& events);
 
     std::unique_ptr<Device> keyboard_;
     std::unique_ptr<Device> wheel_;

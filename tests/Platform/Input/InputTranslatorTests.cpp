@@ -8,7 +8,7 @@
 namespace lumaret {
 namespace {
 
-using Events = std::vector<LinuxInputEvent>;
+using Events = LinuxInputEvents;
 
 LinuxInputEvent key(std::uint16_t code, bool down) {
     return {EV_KEY, code, down ? 1 : 0};
@@ -42,7 +42,7 @@ TEST(InputTranslation, VirtualKeysMapToLinuxKeys) {
 }
 
 TEST(InputTranslation, ChordModifiersMapToLinuxModifiers) {
-    using Keys = std::vector<std::uint16_t>;
+    using Keys = ModifierKeys;
     const struct {
         std::uint16_t virtualKey;
         std::uint64_t flags;
@@ -65,8 +65,8 @@ TEST(InputTranslation, ChordModifiersMapToLinuxModifiers) {
 }
 
 TEST(InputTranslation, FinePressIsShiftAlone) {
-    EXPECT_EQ(linuxModifiersForMediaKey(0xA0A00), std::vector<std::uint16_t>{KEY_LEFTSHIFT});
-    EXPECT_EQ(linuxModifiersForMediaKey(0xA0B00), std::vector<std::uint16_t>{KEY_LEFTSHIFT});
+    EXPECT_EQ(linuxModifiersForMediaKey(0xA0A00), ModifierKeys{KEY_LEFTSHIFT});
+    EXPECT_EQ(linuxModifiersForMediaKey(0xA0B00), ModifierKeys{KEY_LEFTSHIFT});
     EXPECT_TRUE(linuxModifiersForMediaKey(0xA00).empty());
     EXPECT_TRUE(linuxModifiersForMediaKey(0xB00).empty());
 }
