@@ -12,10 +12,16 @@
 # second of slide (from /proc/<pid>/task/*/schedstat), the X server's CPU over
 # as long a time with the program idle and the pointer pushed alike (its extra
 # cost is the difference), and the warps and key presses of the slide (from
-# the effect log). The slide runs twice: with the default settings (the
-# pointer held) and, for comparison, with the pointer hold switched off.
-# Figures, not pass or fail. Needs Xvfb, xdotool and pulseaudio; takes about a
-# minute.
+# the effect log). Beside each thread's CPU, its heap allocations over the same
+# time, in all and per frame of the slide (125 a second), counted in the
+# running program by the allocation counter built beside it
+# (build/bench/lumaret_allocation_counter.so, loaded with LD_PRELOAD into the
+# program alone). With LUMARET_ALLOC_TRACE=PREFIX set, the backtrace of every
+# allocation counted goes to PREFIX.held and PREFIX.free, for
+# bench/allocations/stacks.py to sum up. The slide runs twice: with the
+# default settings (the pointer held) and, for comparison, with the pointer
+# hold switched off. Figures, not pass or fail. Needs Xvfb, xdotool and
+# pulseaudio; takes about a minute.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,7 +38,18 @@ if [[ ! -x $binary ]]; then
     exit 1
 fi
 
+counter=${LUMARET_ALLOC_COUNTER:-$(dirname "$binary")/../bench/lumaret_allocation_counter.so}
+if [[ ! -f $counter ]]; then
+    echo "app_slide: no allocation counter at $counter: allocations are not counted" >&2
+    counter=
+fi
+trace_prefix=${LUMARET_ALLOC_TRACE:-}
+counts() {
+    python3 "$root/bench/allocations/counts.py" "$@"
+}
+
 slide_start=8 # seconds into the recording
+frame_rate=125 # frames a second in the recording
 slide_seconds=10
 measure_skip=1 # seconds of the slide left out at either end
 idle_seconds=4
@@ -143,11 +160,17 @@ slide() {
         title="pointer hold off"
         python3 "$work/hold_off.py" "$run/config/lumaret/defaults.json"
     fi
-    XDG_CONFIG_HOME="$run/config" \
+    local counting=()
+    if [[ -n $counter ]]; then
+        counting=(LD_PRELOAD="$counter" LUMARET_ALLOC_COUNTS="$run/allocations")
+        [[ -n $trace_prefix ]] && counting+=(LUMARET_ALLOC_TRACE="$trace_prefix.$mode")
+    fi
+    env XDG_CONFIG_HOME="$run/config" \
         XDG_RUNTIME_DIR="$work/run" \
         LUMARET_TOUCH_REPLAY="$work/replay.jsonl" \
         LUMARET_EVENT_LOG="$run/events.jsonl" \
         LUMARET_LOG_STDERR=1 \
+        "${counting[@]}" \
         "$binary" 2>"$run/log" &
     app=$!
     pids+=("$app")
@@ -197,23 +220,46 @@ slide() {
     push_pointer "$slide_seconds"
     sleep_until $((slide_start + measure_skip))
     local before after server_before server_used window=$((slide_seconds - 2 * measure_skip))
+    local allocations_before="" allocations_after="" counted=0
+    [[ -n $counter && -s $run/allocations ]] && counted=1
+    if ((counted)); then
+        [[ -n $trace_prefix ]] && counts trace on "$run/allocations"
+        allocations_before=$(counts snapshot "$run/allocations")
+    fi
     before=$(threads)
     server_before=$(server_ns)
     sleep "$window"
     after=$(threads)
     server_used=$(($(server_ns) - server_before))
+    if ((counted)); then
+        allocations_after=$(counts snapshot "$run/allocations")
+        [[ -n $trace_prefix ]] && counts trace off "$run/allocations"
+    fi
     sleep_until $((slide_start + slide_seconds + 2))
 
     echo "lumaret: a ${slide_seconds} s slide along the right edge at 125 Hz under Xvfb, $title (pid $app)"
-    printf '%-8s %-20s %10s\n' tid thread "cpu %"
-    local total=0 tid name ns start used
+    local frames=$((window * frame_rate))
+    printf '%-8s %-20s %10s %12s %12s\n' tid thread "cpu %" allocations "per frame"
+    local total=0 total_allocations=0 tid name ns start used made
     while read -r tid name ns; do
         start=$(awk -v t="$tid" '$1 == t {print $3}' <<<"$before")
         used=$((ns - ${start:-0}))
         total=$((total + used))
-        printf '%-8s %-20s %10s\n' "$tid" "$name" "$(percent "$used" "$window")"
+        made=$(($(awk -v t="$tid" '$1 == t {print $2}' <<<"$allocations_after") + 0 -
+            $(awk -v t="$tid" '$1 == t {print $2}' <<<"$allocations_before") + 0))
+        total_allocations=$((total_allocations + made))
+        if ((counted)); then
+            printf '%-8s %-20s %10s %12s %12s\n' "$tid" "$name" "$(percent "$used" "$window")" \
+                "$made" "$(awk -v n="$made" -v f="$frames" 'BEGIN { printf "%.2f", n / f }')"
+        else
+            printf '%-8s %-20s %10s %12s %12s\n' "$tid" "$name" "$(percent "$used" "$window")" - -
+        fi
     done <<<"$after"
     echo "program, all threads: $(percent "$total" "$window") % of a core"
+    if ((counted)); then
+        echo "heap allocations over the $window s ($frames frames): $total_allocations," \
+            "$(awk -v n="$total_allocations" -v f="$frames" 'BEGIN { printf "%.2f", n / f }') a frame"
+    fi
     echo "X server during the slide: $(percent "$server_used" "$window") %;" \
         "with the program idle: $(percent "$idle_ns" "$idle_window") %;" \
         "extra: $(awk -v a="$server_used" -v w="$window" -v b="$idle_ns" -v iw="$idle_window" \

@@ -51,6 +51,8 @@ extern void* __libc_memalign(size_t alignment, size_t size);
 
 static struct Counters* counters;
 static int traceFd = -1;
+// Held while one backtrace is written, so that threads' traces do not mix.
+static char traceLock;
 
 static _Thread_local struct Slot* threadSlot __attribute__((tls_model("initial-exec")));
 static _Thread_local int inside __attribute__((tls_model("initial-exec")));
@@ -105,7 +107,10 @@ static void count(size_t size) {
     __atomic_store_n(&threadSlot->bytes, threadSlot->bytes + size, __ATOMIC_RELAXED);
     if (traceFd >= 0 && __atomic_load_n(&counters->trace, __ATOMIC_RELAXED)) {
         inside = 1;
+        while (__atomic_test_and_set(&traceLock, __ATOMIC_ACQUIRE)) {
+        }
         trace(size);
+        __atomic_clear(&traceLock, __ATOMIC_RELEASE);
         inside = 0;
     }
 }
