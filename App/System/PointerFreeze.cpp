@@ -13,7 +13,7 @@ namespace {
 
 void noteCursor(bool hidden) {
     if (const auto log = EventLog::shared())
-        log->append({{"type", "cursor"}, {"hidden", hidden}});
+        log->append(EventLogLine().add("hidden", hidden).add("type", "cursor"));
 }
 
 long long logCoordinate(double value) {
@@ -128,8 +128,10 @@ void PointerFreeze::notifyObserver() const {
 bool PointerFreeze::warpCursor(PointerPoint point) {
     const bool warped = PointerSystem::sharedPointer()->warp(point);
     if (const auto log = EventLog::shared())
-        log->append(
-            {{"type", "warp"}, {"x", logCoordinate(point.x)}, {"y", logCoordinate(point.y)}});
+        log->append(EventLogLine()
+                        .add("type", "warp")
+                        .add("x", logCoordinate(point.x))
+                        .add("y", logCoordinate(point.y)));
     return warped;
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Input/FakeEventPoster.h"
 
 #include "tests/Platform/Process/ScratchFolder.h"
+#include "tests/Support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -147,6 +148,28 @@ TEST_F(KeysTest, ScrollingBeyondThirtyTwoBitsSaturates) {
                   (std::vector<ScrollWheelEvent>{{2, 0, delta, 0}}))
             << pixels;
     }
+}
+
+TEST(KeysWithoutHeap, PressesChordsAndScrollStepsAreLoggedWithoutAllocating) {
+    // A slide presses a key or scrolls at a frame: with the effect log on (the
+    // replayed runs) as without it, that must not touch the heap once the log
+    // is open.
+    testing::ScratchFolder folder;
+    ScopedEventPoster scope(std::make_shared<NullEventPoster>());
+    EventLog::setShared(std::make_shared<EventLog>(folder / "effects.jsonl"));
+    const KeyChord chord{KeyChord::right, true, true, false, false};
+    press(MediaKey::soundUp, false);
+    KeySender::press(chord);
+    KeySender::scroll(3);
+
+    const testing::AllocationCount count;
+    for (int frame = 0; frame < 20; ++frame) {
+        press(frame % 2 == 0 ? MediaKey::soundUp : MediaKey::brightnessDown, frame % 3 == 0);
+        KeySender::press(chord);
+        KeySender::scroll(frame - 10);
+    }
+    EXPECT_EQ(count.made(), 0u);
+    EventLog::setShared(nullptr);
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace lumaret {
 namespace {
@@ -28,6 +31,57 @@ TEST(EventLog, AppendsOneLinePerEffectToAFileOfOurOwn) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(EventLog, ALineBuiltInPlaceReadsAsTheSameObjectWrittenAsJson) {
+    // Fields in the order of their names, as the JSON writer puts them.
+    const struct {
+        EventLogLine line;
+        nlohmann::json object;
+    } table[] = {
+        {EventLogLine()
+             .add("down", true)
+             .add("fine", false)
+             .add("key", "soundUp")
+             .add("type", "mediaKey"),
+         {{"type", "mediaKey"}, {"key", "soundUp"}, {"down", true}, {"fine", false}}},
+        {EventLogLine()
+             .add("down", false)
+             .add("flags", std::uint64_t{1310720})
+             .add("type", "key")
+             .add("vk", std::uint16_t{124}),
+         {{"type", "key"}, {"vk", 124}, {"down", false}, {"flags", 1310720}}},
+        {EventLogLine().add("pixels", std::int64_t{-9223372036854775807 - 1}).add("type", "scroll"),
+         {{"type", "scroll"}, {"pixels", std::int64_t{-9223372036854775807 - 1}}}},
+        {EventLogLine().add("text", std::string_view("a\"b\\c\n\t\x01\x1f é")),
+         {{"text", "a\"b\\c\n\t\x01\x1f é"}}},
+    };
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "events.jsonl";
+    std::string expected;
+    {
+        EventLog log(file.string());
+        ASSERT_TRUE(log.isOpen()) << log.failure();
+        for (const auto& row : table) {
+            log.append(row.line);
+            expected += row.object.dump() + "\n";
+        }
+    }
+    EXPECT_EQ(readText(file), expected);
+}
+
+TEST(EventLog, ALineTooLongForItsRoomIsLeftOutWhole) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "events.jsonl";
+    EventLog log(file.string());
+    ASSERT_TRUE(log.isOpen()) << log.failure();
+    const std::string longText(300, 'x');
+    EventLogLine line;
+    line.add("type", "process").add("name", longText);
+    EXPECT_FALSE(line.complete());
+    log.append(line);
+    log.append(EventLogLine().add("type", "scroll"));
+    EXPECT_EQ(readText(file), "{\"type\":\"scroll\"}\n");
 }
 
 TEST(EventLog, RefusesWhatIsNotARegularFileWithoutWaiting) {

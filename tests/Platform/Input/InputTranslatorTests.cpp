@@ -1,5 +1,7 @@
 #include "Platform/Input/InputTranslator.h"
 
+#include "tests/Support/AllocationCount.h"
+
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
@@ -148,6 +150,35 @@ TEST(InputTranslator, ExtremeWheelDeltasSaturate) {
     ASSERT_FALSE(right.empty());
     EXPECT_EQ(right.front(), (LinuxInputEvent{EV_REL, REL_HWHEEL_HI_RES,
                                               std::numeric_limits<std::int32_t>::min()}));
+}
+
+TEST(InputTranslator, TranslatesPressesChordsAndWheelStepsWithoutAllocating) {
+    // The virtual devices get a key or a wheel step at a frame of a slide.
+    InputTranslator translator;
+    const std::uint64_t chord = ModifierFlag::command | ModifierFlag::option | ModifierFlag::shift;
+    const testing::AllocationCount count;
+    std::size_t events = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        const bool fine = frame % 2 == 0;
+        events += translator.keyboard(mediaEvent(0, true, fine)).size();
+        events += translator.keyboard(mediaEvent(0, false, fine)).size();
+        events += translator.keyboard(KeyboardEvent{124, true, chord}).size();
+        events += translator.keyboard(KeyboardEvent{124, false, chord}).size();
+        events += translator.wheel(ScrollWheelEvent{2, 0, -37, 0}).size();
+    }
+    EXPECT_EQ(count.made(), 0u);
+    EXPECT_GT(events, 0u);
+}
+
+TEST(InputTranslator, AChordWithEveryModifierFitsItsEvents) {
+    InputTranslator translator;
+    const std::uint64_t flags = ModifierFlag::control | ModifierFlag::option | ModifierFlag::shift;
+    EXPECT_EQ(translator.keyboard(KeyboardEvent{48, true, flags}),
+              (Events{key(KEY_LEFTCTRL, true), key(KEY_LEFTALT, true), key(KEY_LEFTSHIFT, true),
+                      syn, key(KEY_TAB, true), syn}));
+    EXPECT_EQ(translator.keyboard(KeyboardEvent{48, false, flags}),
+              (Events{key(KEY_TAB, false), syn, key(KEY_LEFTSHIFT, false), key(KEY_LEFTALT, false),
+                      key(KEY_LEFTCTRL, false), syn}));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // A finger sliding is the library's steady state: every frame and heartbeat of
-// it is built in storage that is already there. Heap allocations are counted
-// by replacing the global operator new, which every container here goes
-// through; that works under the sanitizers too, unlike interposing malloc.
+// it is built in storage that is already there.
 #include "Platform/Multitouch/ReplayTimeline.h"
 #include "Platform/Multitouch/TouchpadReader.h"
+
+#include "tests/Support/AllocationCount.h"
 
 #include <libevdev/libevdev.h>
 
@@ -11,39 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-thread_local std::size_t allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* pointer = std::malloc(size == 0 ? 1 : size))
-        return pointer;
-    throw std::bad_alloc();
-}
-void operator delete(void* pointer) noexcept {
-    std::free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    std::free(pointer);
-}
 
 namespace lumaret::multitouch {
 namespace {
 
-// The allocations this thread made while it was alive.
-class AllocationCount {
-public:
-    std::size_t made() const { return allocations - start_; }
-
-private:
-    std::size_t start_ = allocations;
-};
+using testing::AllocationCount;
 
 constexpr int slideFrames = 50;
 constexpr double frameInterval = 0.025; // two heartbeats between frames
