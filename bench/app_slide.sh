@@ -13,7 +13,8 @@
 # as long a time with the program idle and the pointer pushed alike (its extra
 # cost is the difference), and the warps and key presses of the slide (from
 # the effect log). Beside each thread's CPU, its heap allocations over the same
-# time, in all and per frame of the slide (125 a second), counted in the
+# time, in all, per second and per frame of the slide (125 a second; work
+# that runs on a timer rather than per frame shows in both), counted in the
 # running program by the allocation counter built beside it
 # (build/bench/lumaret_allocation_counter.so, loaded with LD_PRELOAD into the
 # program alone). With LUMARET_ALLOC_TRACE=PREFIX set, the backtrace of every
@@ -239,7 +240,7 @@ slide() {
 
     echo "lumaret: a ${slide_seconds} s slide along the right edge at 125 Hz under Xvfb, $title (pid $app)"
     local frames=$((window * frame_rate))
-    printf '%-8s %-20s %10s %12s %12s\n' tid thread "cpu %" allocations "per frame"
+    printf '%-8s %-20s %10s %12s %11s %10s\n' tid thread "cpu %" allocations "per second" "per frame"
     local total=0 total_allocations=0 tid name ns start used made
     while read -r tid name ns; do
         start=$(awk -v t="$tid" '$1 == t {print $3}' <<<"$before")
@@ -249,10 +250,11 @@ slide() {
             $(awk -v t="$tid" '$1 == t {print $2}' <<<"$allocations_before") + 0))
         total_allocations=$((total_allocations + made))
         if ((counted)); then
-            printf '%-8s %-20s %10s %12s %12s\n' "$tid" "$name" "$(percent "$used" "$window")" \
-                "$made" "$(awk -v n="$made" -v f="$frames" 'BEGIN { printf "%.2f", n / f }')"
+            printf '%-8s %-20s %10s %12s %11s %10s\n' "$tid" "$name" "$(percent "$used" "$window")" \
+                "$made" "$(awk -v n="$made" -v w="$window" 'BEGIN { printf "%.1f", n / w }')" \
+                "$(awk -v n="$made" -v f="$frames" 'BEGIN { printf "%.2f", n / f }')"
         else
-            printf '%-8s %-20s %10s %12s %12s\n' "$tid" "$name" "$(percent "$used" "$window")" - -
+            printf '%-8s %-20s %10s %12s %11s %10s\n' "$tid" "$name" "$(percent "$used" "$window")" - - -
         fi
     done <<<"$after"
     echo "program, all threads: $(percent "$total" "$window") % of a core"
