@@ -16,6 +16,7 @@
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
+#include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/StatusMenu.h"
 #include "App/UI/TrayPaintWatch.h"
 #include "App/Updates.h"
@@ -103,6 +104,9 @@ void AppDelegate::finishLaunching(bool trayNow) {
     if (launched_)
         return;
     launched_ = true;
+    // Every window made from here shows the application's icon; the tray
+    // icon's own window, made before, needs none.
+    QApplication::setWindowIcon(AppIconArt::windowIcon());
     Preferences& preferences = Preferences::shared();
 
     // 3. The main menu.

@@ -8,7 +8,6 @@
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
 #include "App/TerminationWatch.h"
-#include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Desktop/ActiveApplication.h"
@@ -103,9 +102,9 @@ int main(int argc, char** argv) {
     QThreadPool::globalInstance()->setExpiryTimeout(1000);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));
-    // The desktop entry and icon the build installs; every window shows the icon.
+    // The desktop entry the build installs (the windows' icon is set once the
+    // tray icon is up).
     QGuiApplication::setDesktopFileName(QStringLiteral("lumaret"));
-    QApplication::setWindowIcon(AppIconArt::windowIcon());
     // A tray utility: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
