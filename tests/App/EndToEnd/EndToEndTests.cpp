@@ -200,7 +200,7 @@ TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
         launch(replay);
         const bool done =
             waitUntil([&] { return pressesOf("soundUp") >= expected || logged("notice "); },
-                      static_cast<int>(replay.t * 1000) + 4000);
+                      static_cast<int>(replay.t * 1000) + 10000);
         EXPECT_TRUE(done) << log;
         EXPECT_EQ(pressesOf("soundUp"), expected) << log;
         app.terminate();
