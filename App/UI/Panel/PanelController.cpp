@@ -55,7 +55,8 @@ PanelController& PanelController::shared() {
 }
 
 PanelController::PanelController()
-    : nav_(std::make_unique<PanelNav>()), dismissedAt_(-std::numeric_limits<double>::infinity()),
+    : nav_(std::make_unique<PanelNav>()),
+      dismissedAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {
         if (!statusButton)
@@ -66,16 +67,10 @@ PanelController::PanelController()
         return QRectF(geometry);
     };
     screenFor = screenOf;
-    pointer = [] {
-        return QCursor::pos();
-    };
-    applicationState = [] {
-        return QGuiApplication::applicationState();
-    };
+    pointer = [] { return QCursor::pos(); };
+    applicationState = [] { return QGuiApplication::applicationState(); };
     clock = steadySeconds;
-    nav_->clock = [this] {
-        return clock();
-    };
+    nav_->clock = [this] { return clock(); };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 &PanelController::applicationStateChanged);
@@ -317,16 +312,15 @@ void PanelController::applicationStateChanged(Qt::ApplicationState state) {
                     .contains(QPointF(at))) {
         // A click on the tray icon took the activation: that click closes the
         // panel itself. Should it not come, close a moment later all the same.
-        DispatchQueue::main().asyncAfter(
-            reopenGuard, [weak = std::weak_ptr<PanelController*>(self_)] {
-                const auto self = weak.lock();
-                if (!self || *self == nullptr)
-                    return;
-                PanelController& controller = **self;
-                if (controller.modalDepth_ == 0 && controller.isVisible() &&
-                    controller.applicationState() != Qt::ApplicationActive)
-                    controller.close(false);
-            });
+        DispatchQueue::main().asyncAfter(reopenGuard, [weak = std::weak_ptr<PanelController*>(self_)] {
+            const auto self = weak.lock();
+            if (!self || *self == nullptr)
+                return;
+            PanelController& controller = **self;
+            if (controller.modalDepth_ == 0 && controller.isVisible() &&
+                controller.applicationState() != Qt::ApplicationActive)
+                controller.close(false);
+        });
         return;
     }
     close(false);
@@ -347,20 +341,14 @@ bool PanelController::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         return false;
     const PanelKeyCommand command = PanelKeys::decide(key, modifiers);
     switch (command) {
-    case PanelKeyCommand::none:
-        return false;
+    case PanelKeyCommand::none: return false;
     case PanelKeyCommand::cancel:
         if (panel_ && panel_->onCancel)
             panel_->onCancel();
         return true;
-    case PanelKeyCommand::close:
-        close(true);
-        return true;
-    case PanelKeyCommand::quit:
-        QCoreApplication::quit();
-        return true;
-    default:
-        break;
+    case PanelKeyCommand::close: close(true); return true;
+    case PanelKeyCommand::quit: QCoreApplication::quit(); return true;
+    default: break;
     }
     const char* slot = PanelKeys::slot(command);
     if (!responds(slot))
@@ -379,10 +367,9 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::ShortcutOverride) {
         // Claim the keys the panel answers, before any shortcut sees them.
         const PanelKeyCommand command = PanelKeys::decide(key->key(), key->modifiers());
-        const bool claims =
-            command == PanelKeyCommand::cancel || command == PanelKeyCommand::close ||
-            command == PanelKeyCommand::quit ||
-            (command != PanelKeyCommand::none && responds(PanelKeys::slot(command)));
+        const bool claims = command == PanelKeyCommand::cancel ||
+                            command == PanelKeyCommand::close || command == PanelKeyCommand::quit ||
+                            (command != PanelKeyCommand::none && responds(PanelKeys::slot(command)));
         if (claims) {
             event->accept();
             return true;
