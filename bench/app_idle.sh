@@ -20,22 +20,11 @@ app=$build/App/lumaret
 floor=$build/bench/lumaret_floor_tray
 probe=$build/bench/lumaret_x_probe
 
-source "$root/tests/App/Desktop/desktop_session.sh"
-require_tools Xvfb openbox trayer xdotool
-for program in "$app" "$floor" "$probe"; do
-    [[ -x $program ]] || { echo "app_idle: $program is not built" >&2; exit 1; }
-done
-
-start_desktop
-echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
-    >"$tmp/replay.jsonl"
+source "$root/bench/bench_desktop.sh"
 # No event log: the program runs as on a desktop whose input permission is
 # not granted yet, the case that used to wake it.
-export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl"
+start_bench_desktop app_idle "$app" "$floor" "$probe"
 read -r screen_width _ < <(xdotool getdisplaygeometry)
-# A returning user: the welcome window was shown at an earlier launch.
-mkdir -p "$tmp/config/lumaret"
-echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
 
 # Voluntary context switches of all the process's threads together.
 wakeups() {

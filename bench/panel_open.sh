@@ -20,22 +20,12 @@ app=$build/App/lumaret
 probe=$build/bench/lumaret_x_probe
 floor=$build/bench/lumaret_floor_tray
 
-source "$root/tests/App/Desktop/desktop_session.sh"
-require_tools Xvfb openbox trayer xdotool
-for program in "$app" "$probe" "$floor"; do
-    [[ -x $program ]] || { echo "panel_open: $program is not built" >&2; exit 1; }
-done
-
-start_desktop
-echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
-    >"$tmp/replay.jsonl"
-export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl" LUMARET_EVENT_LOG="$tmp/events.jsonl"
+source "$root/bench/bench_desktop.sh"
+start_bench_desktop panel_open "$app" "$probe" "$floor"
+export LUMARET_EVENT_LOG="$tmp/events.jsonl"
 # The program's own split of each opening: making the window and page, then
 # from show to its first paint.
 export LUMARET_LOG_STDERR=1
-# A returning user: the welcome window was shown at an earlier launch.
-mkdir -p "$tmp/config/lumaret"
-echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
 
 # The floor's resident memory on the same desktop, for the ratios.
 "$floor" &

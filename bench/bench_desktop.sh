@@ -1,0 +1,22 @@
+# The desktop the start-up and panel benchmarks run on, sourced by them: the
+# desktop tests' session (Xvfb, openbox, trayer; see
+# tests/App/Desktop/desktop_session.sh), a replayed pad that reports no
+# finger, and a returning user (the welcome window was shown at an earlier
+# launch).
+#   start_bench_desktop name program...   (exits when a program is not built)
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/App/Desktop/desktop_session.sh"
+
+start_bench_desktop() {
+    local name=$1 program
+    shift
+    require_tools Xvfb openbox trayer xdotool
+    for program in "$@"; do
+        [[ -x $program ]] || { echo "$name: $program is not built" >&2; exit 1; }
+    done
+    start_desktop
+    echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"family":105}}' \
+        >"$tmp/replay.jsonl"
+    export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl"
+    mkdir -p "$tmp/config/lumaret"
+    echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
+}
