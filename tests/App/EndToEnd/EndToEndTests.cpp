@@ -5,8 +5,8 @@
 #include "Platform/Defaults/JsonFileDefaults.h"
 #include "Platform/Sysfs/FakeSysfsTree.h"
 #include "tests/App/EndToEnd/Replay.h"
+#include "tests/Support/ProgramLog.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,15 +135,7 @@ protected:
 
     // Waits until `done` holds, reading the program's log meanwhile.
     bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            log += app.readAllStandardError().toStdString();
-            if (done())
-                return true;
-            app.waitForReadyRead(50);
-        }
-        log += app.readAllStandardError().toStdString();
-        return done();
+        return testing::waitReadingLog(app, log, done, timeoutMs);
     }
     bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 

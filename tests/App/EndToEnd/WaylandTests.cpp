@@ -8,9 +8,9 @@
 #include "Platform/Sysfs/FakeSysfsTree.h"
 #include "tests/App/EndToEnd/Replay.h"
 #include "tests/Support/PrivateSessionBus.h"
+#include "tests/Support/ProgramLog.h"
 #include "tests/Support/SwaySession.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -166,15 +166,7 @@ protected:
     }
 
     bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            log += app.readAllStandardError().toStdString();
-            if (done())
-                return true;
-            app.waitForReadyRead(50);
-        }
-        log += app.readAllStandardError().toStdString();
-        return done();
+        return testing::waitReadingLog(app, log, done, timeoutMs);
     }
     bool logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/Pages/PanelSwitch.h"
 
 #include "App/UI/Settings/Components/FocusRing.h"
+#include "App/UI/Settings/Components/ReturnClicks.h"
 #include "App/UI/Settings/Theme/DynamicColor.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
@@ -33,13 +34,8 @@ PanelSwitch::PanelSwitch(const QString& label, bool isOn, QWidget* parent)
 }
 
 void PanelSwitch::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnReturn(*this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 QSize PanelSwitch::sizeHint() const {

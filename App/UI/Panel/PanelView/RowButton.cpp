@@ -1,5 +1,7 @@
 #include "App/UI/Panel/PanelView/RowButton.h"
 
+#include "App/UI/Settings/Components/ReturnClicks.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -32,13 +34,8 @@ bool RowButton::event(QEvent* event) {
 }
 
 void RowButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnReturn(*this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void RowButton::setHover(bool hover) {

@@ -1,6 +1,7 @@
 #include "App/UI/Settings/Components/LinkButton.h"
 
 #include "App/UI/Settings/Components/FocusRing.h"
+#include "App/UI/Settings/Components/ReturnClicks.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
 #include <QEvent>
@@ -42,13 +43,8 @@ bool LinkButton::event(QEvent* event) {
 }
 
 void LinkButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnReturn(*this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace lumaret
