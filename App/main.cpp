@@ -97,8 +97,13 @@ int main(int argc, char** argv) {
     Log::app().info("display session %{public}s, Qt platform %{public}s",
                     std::string(toString(currentDisplaySession())),
                     QGuiApplication::platformName().toStdString());
-    // Qt paints large images on its global thread pool; its threads would
-    // otherwise stay parked for half a minute after every panel or icon.
+    // Qt's raster engine splits every fill taller than about a hundred rows
+    // across its global thread pool. For a panel-sized window that costs more
+    // than it gains: a thread started per core at the first opening, each
+    // with a heap arena of its own, and a wait for all of them on every fill
+    // (a long one on a busy machine). One thread does the same work, and it
+    // goes a second after the last fill rather than half a minute.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(1000);
     QApplication::setApplicationName(QStringLiteral("Lumaret"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARET_VERSION));

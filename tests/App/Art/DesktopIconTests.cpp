@@ -1,12 +1,16 @@
+#include "App/DataFile.h"
 #include "App/LoginItem.h"
 #include "App/UI/MenuBarIcon.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,25 @@
 
 namespace lumaret {
 namespace {
+
+// Windows read the icon from the installed tree: found beside the data folder
+// wherever the tree was moved, and only at a size that was rendered.
+TEST(DesktopIcon, InstalledFileFoundBesideTheDataFolderAtItsOwnSize) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QDir icons(QDir(bin).filePath(QStringLiteral(LUMARET_BIN_TO_DATADIR "/../icons")));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(icons.filePath(QStringLiteral("hicolor/32x32/apps"))));
+    QFile file(icons.filePath(QStringLiteral("hicolor/32x32/apps/lumaret.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_EQ(installedIconFile(32, bin), QFileInfo(file).canonicalFilePath());
+    EXPECT_TRUE(installedIconFile(48, bin).isEmpty());
+    EXPECT_TRUE(installedIconFile(0, bin).isEmpty());
+    EXPECT_TRUE(installedIconFile(32, root.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
 
 #if defined(LUMARET_ICON_ROOT) && defined(LUMARET_DESKTOP_ENTRY)
 
@@ -31,6 +54,16 @@ TEST(DesktopIcon, RenderedAtEveryHicolorSizeAsTheIconArtDrawsIt) {
         for (const QPoint p : {QPoint(size / 2, size / 2), QPoint(size / 2, size / 6), QPoint(0, 0),
                                QPoint(size / 2, size - 1)})
             EXPECT_EQ(file.pixel(p), drawn.pixel(p)) << p.x() << "," << p.y();
+    }
+}
+
+// Every size a window asks for is a file the build renders beside the
+// program: no window icon is drawn (and its art kept) in a running program.
+TEST(DesktopIcon, EveryWindowSizeIsAFileBesideTheBuiltProgram) {
+    const QString program = QStringLiteral(LUMARET_ICON_ROOT "/..");
+    for (const int size : AppIconArt::windowSizes) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(installedIconFile(size, program).isEmpty());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "App/UI/Settings/Art/AppIconEngine.h"
 
+#include "App/DataFile.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -23,7 +25,19 @@ QPixmap AppIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {
     const int side = std::min(size.width(), size.height());
     if (side <= 0)
         return {};
-    if (fromTheme_ && !themed_)
+    if (installed_) {
+        // Our own file of that size, decoded: far less than drawing the art,
+        // which leaves its paths and layers behind for the rest of the run.
+        const QString file = installedIconFile(side);
+        if (!file.isEmpty()) {
+            QImageReader reader(file, "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage own = reader.read();
+            if (own.width() == side && own.height() == side)
+                return QPixmap::fromImage(own);
+        }
+    }
+    if (installed_ && !themed_)
         themed_ = QIcon::fromTheme(QStringLiteral("lumaret"));
     if (themed_ && !themed_->isNull()) {
         // The theme's file of the nearest size, read alone.

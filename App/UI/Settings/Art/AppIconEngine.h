@@ -10,12 +10,13 @@ namespace lumaret {
 
 // The application icon as an icon that draws itself at the size asked for,
 // when asked: windows get it without drawing every desktop size at start.
-// With `fromTheme`, a size is taken from the installed icon theme when it
-// holds the icon, and drawn only where it does not.
+// With `installed`, a size is read from the PNGs the build renders (the
+// installed tree's, or the build tree's), else from the icon theme when it
+// holds the icon, and drawn only where neither does.
 class AppIconEngine final : public QIconEngine {
 public:
-    explicit AppIconEngine(QList<int> sizes, bool fromTheme = false)
-        : sizes_(std::move(sizes)), fromTheme_(fromTheme) {}
+    explicit AppIconEngine(QList<int> sizes, bool installed = false)
+        : sizes_(std::move(sizes)), installed_(installed) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -25,7 +26,7 @@ public:
 
 private:
     QList<int> sizes_;
-    bool fromTheme_;
+    bool installed_;
     // Looked up at the first pixmap: null where the theme has no such icon.
     std::optional<QIcon> themed_;
 };
