@@ -650,6 +650,14 @@ std::optional<QSizeF> SymbolPainter::size(std::string_view name, qreal pixelSize
     return symbol->box.size() * sideFor(pixelSize);
 }
 
+bool SymbolPainter::prepare(std::string_view name, QFont::Weight weight) {
+    const Symbol* symbol = findSymbol(name);
+    if (symbol == nullptr)
+        return false;
+    outlineOf(*symbol, weight);
+    return true;
+}
+
 bool SymbolPainter::draw(QPainter& painter, std::string_view name, const QRectF& frame,
                          qreal pixelSize, const QColor& color, QFont::Weight weight) {
     const Symbol* symbol = findSymbol(name);

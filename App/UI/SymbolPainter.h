@@ -29,6 +29,9 @@ public:
                      const QColor& color, QFont::Weight weight = QFont::Medium);
     // The symbol's box at `pixelSize`; nothing for an unknown name.
     static std::optional<QSizeF> size(std::string_view name, qreal pixelSize);
+    // Builds the symbol's outline at `weight` ahead of its first drawing (the
+    // costly part, kept for the process's life); false for an unknown name.
+    static bool prepare(std::string_view name, QFont::Weight weight = QFont::Medium);
     static bool knows(std::string_view name);
     static std::vector<std::string_view> names();
 };

@@ -3,6 +3,7 @@
 #include "App/Preferences.h"
 #include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/PanelKeys.h"
+#include "App/UI/Panel/PanelView/NavRow.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "App/UI/Settings/PadView/LiveTouches.h"
@@ -157,6 +158,9 @@ void PanelController::prepare() {
     panel->ensurePolished();
     // The native window: made now, only mapped at the click.
     panel->winId();
+    // The row symbols' outlines take boolean path operations (a few
+    // milliseconds, the gear most); their paths weigh little.
+    NavRow::prepareSymbols();
 }
 
 void PanelController::show(std::optional<PanelPage> page) {

@@ -23,6 +23,12 @@ NavRow::NavRow(PanelPage page, bool last, std::function<void()> action, QWidget*
     setCursor(Qt::ArrowCursor);
 }
 
+void NavRow::prepareSymbols() {
+    for (const PanelPage page : PanelPages::drillDown)
+        SymbolPainter::prepare(PanelPages::symbol(page), symbolWeight);
+    SymbolPainter::prepare("chevron.right", chevronWeight);
+}
+
 QRectF NavRow::highlightRect(const QSizeF& size) {
     return QRectF(QPointF(0, 0), size)
         .adjusted(highlightInset, highlightInset, -highlightInset, -highlightInset);
@@ -52,7 +58,7 @@ void NavRow::paintEvent(QPaintEvent*) {
     const QRectF symbol(sideInset, middle - symbolFrame.height() / 2, symbolFrame.width(),
                         symbolFrame.height());
     SymbolPainter::draw(painter, PanelPages::symbol(page_), symbol, symbolPixelSize, secondary,
-                        QFont::Normal);
+                        symbolWeight);
 
     const QSizeF chevronSize =
         SymbolPainter::size("chevron.right", chevronPixelSize).value_or(QSizeF(7, 11));
@@ -60,7 +66,7 @@ void NavRow::paintEvent(QPaintEvent*) {
                          middle - chevronSize.height() / 2, chevronSize.width(),
                          chevronSize.height());
     SymbolPainter::draw(painter, "chevron.right", chevron, chevronPixelSize, secondary,
-                        QFont::DemiBold);
+                        chevronWeight);
 
     const double titleLeft = symbol.right() + spacing;
     const QRectF title(titleLeft, 0, std::max(0.0, chevron.left() - spacing - titleLeft),

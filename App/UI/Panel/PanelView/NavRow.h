@@ -4,6 +4,7 @@
 #include "App/UI/Panel/PanelView/RowButton.h"
 #include "App/UI/Settings/Components/RowSeparator.h"
 
+#include <QFont>
 #include <QRectF>
 
 #include <functional>
@@ -26,11 +27,17 @@ public:
     static constexpr int symbolPixelSize = 12;
     static constexpr int chevronPixelSize = 11;
     static constexpr int spacing = 8;
+    static constexpr QFont::Weight symbolWeight = QFont::Normal;
+    static constexpr QFont::Weight chevronWeight = QFont::DemiBold;
 
     NavRow(PanelPage page, bool last, std::function<void()> action, QWidget* parent = nullptr);
 
     PanelPage page() const { return page_; }
     bool last() const { return last_; }
+
+    // Builds the outlines every row draws, so that the main page's first
+    // drawing finds them made.
+    static void prepareSymbols();
 
     // The highlight's rectangle in a row of `size`.
     static QRectF highlightRect(const QSizeF& size);
