@@ -12,6 +12,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -191,8 +192,18 @@ void PanelController::close(bool restoreFront) {
         return;
     if (panel_->isVisible() || nav_->isOpen()) {
         panel_->hide();
+        releaseBackingStore();
         didClose(restoreFront);
     }
+}
+
+// A hidden window keeps its backing store, the size of the panel in device
+// pixels (four times as large at scale 2), shared with the X server. Shrunk
+// to a pixel, it is handed back; the next showing sizes it again and paints
+// the whole panel, as it would anyway with the pages made anew.
+void PanelController::releaseBackingStore() {
+    if (QBackingStore* store = panel_->backingStore(); store != nullptr)
+        store->resize(QSize(1, 1));
 }
 
 void PanelController::didClose(bool) {

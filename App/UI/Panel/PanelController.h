@@ -119,6 +119,7 @@ private:
     void watchForDismissal();
     void stopWatching();
     void didClose(bool restoreFront);
+    void releaseBackingStore();
     void beginModal();
     void endModal();
     bool responds(const char* slot) const;
