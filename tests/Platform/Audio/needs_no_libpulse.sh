@@ -6,7 +6,7 @@ set -uo pipefail
 status=0
 for program in "$@"; do
     libraries=$(ldd "$program") || { echo "FAIL: ldd could not read $program"; exit 1; }
-    if grep -E 'libpulse|libsndfile' <<<"$libraries"; then
+    if grep -E '^\s*(libpulse|libsndfile)' <<<"$libraries"; then
         echo "FAIL: $program loads libpulse at start"
         status=1
     fi
