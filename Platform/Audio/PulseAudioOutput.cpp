@@ -1,5 +1,6 @@
 #include "Platform/Audio/PulseAudioOutput.h"
 
+#include "Platform/Audio/PulseLibrary.h"
 #include "Platform/Audio/ServerSocketWatch.h"
 
 #include <pulse/pulseaudio.h>
@@ -10,10 +11,12 @@
 
 namespace lumaret {
 
-// Every pa_* call below runs either on libpulse's loop thread (the callbacks)
-// or under the loop's lock; the snapshot has a mutex of its own that is taken
-// only for copying a value in or out.
+// Every pa_* call below goes through the opened library's table, and runs
+// either on libpulse's loop thread (the callbacks) or under the loop's lock;
+// the snapshot has a mutex of its own that is taken only for copying a value in
+// or out.
 struct PulseAudioOutput::Connection {
+    const PulseLibrary* pulse = nullptr; // loaded; the same for the connection's whole life
     std::string server;
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
@@ -55,25 +58,25 @@ struct PulseAudioOutput::Connection {
     }
 
     void connect() {
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Lumaret");
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.lumaret.Lumaret");
-        context =
-            pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Lumaret", properties);
-        pa_proplist_free(properties);
+        pa_proplist* properties = pulse->pa_proplist_new();
+        pulse->pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Lumaret");
+        pulse->pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.lumaret.Lumaret");
+        context = pulse->pa_context_new_with_proplist(pulse->pa_threaded_mainloop_get_api(loop),
+                                                      "Lumaret", properties);
+        pulse->pa_proplist_free(properties);
         if (context == nullptr)
             return;
         wasReady = false;
-        pa_context_set_state_callback(context, &Connection::stateChanged, this);
+        pulse->pa_context_set_state_callback(context, &Connection::stateChanged, this);
         // Never start a server of our own. Without an explicit server, wait for
         // the session's to appear rather than fail, and never by polling: our
         // watch on its socket sees it come, or, where there is no watch,
         // libpulse listens for it on the session bus (where there is one).
         const bool watched = socketWatch && socketWatch->fd() >= 0;
         const auto flags = server.empty() && !watched ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS;
-        if (pa_context_connect(context, server.empty() ? nullptr : server.c_str(),
-                               static_cast<pa_context_flags_t>(flags | PA_CONTEXT_NOAUTOSPAWN),
-                               nullptr) < 0) {
+        if (pulse->pa_context_connect(
+                context, server.empty() ? nullptr : server.c_str(),
+                static_cast<pa_context_flags_t>(flags | PA_CONTEXT_NOAUTOSPAWN), nullptr) < 0) {
             dropContext();
             retryWhileStarting();
         }
@@ -86,43 +89,43 @@ struct PulseAudioOutput::Connection {
         if (!socketWatch || !socketWatch->socketExists() || socketRetries >= maximumSocketRetries)
             return;
         ++socketRetries;
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        pa_mainloop_api* api = pulse->pa_threaded_mainloop_get_api(loop);
         timeval when{};
-        pa_timeval_add(pa_gettimeofday(&when), socketRetryDelay);
+        pulse->pa_timeval_add(pulse->pa_gettimeofday(&when), socketRetryDelay);
         api->time_new(api, &when, &Connection::retryFired, this);
     }
 
     void dropContext() {
         if (context == nullptr)
             return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        pulse->pa_context_set_state_callback(context, nullptr, nullptr);
+        pulse->pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pulse->pa_context_disconnect(context);
+        pulse->pa_context_unref(context);
         context = nullptr;
     }
 
-    static void forget(pa_operation* operation) {
+    void forget(pa_operation* operation) const {
         if (operation != nullptr)
-            pa_operation_unref(operation);
+            pulse->pa_operation_unref(operation);
     }
 
     void requestDefaultSink() {
-        forget(pa_context_get_server_info(context, &Connection::serverInfo, this));
+        forget(pulse->pa_context_get_server_info(context, &Connection::serverInfo, this));
     }
 
     static void stateChanged(pa_context* context, void* userdata) {
         auto* self = static_cast<Connection*>(userdata);
-        switch (pa_context_get_state(context)) {
+        switch (self->pulse->pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             self->wasReady = true;
             self->socketRetries = 0;
-            pa_context_set_subscribe_callback(context, &Connection::event, self);
-            forget(
-                pa_context_subscribe(context,
-                                     static_cast<pa_subscription_mask_t>(
-                                         PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-                                     nullptr, nullptr));
+            self->pulse->pa_context_set_subscribe_callback(context, &Connection::event, self);
+            self->forget(self->pulse->pa_context_subscribe(
+                context,
+                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
+                                                    PA_SUBSCRIPTION_MASK_SERVER),
+                nullptr, nullptr));
             self->requestDefaultSink();
             break;
         case PA_CONTEXT_FAILED:
@@ -130,8 +133,8 @@ struct PulseAudioOutput::Connection {
             self->publish(std::nullopt);
             // A context cannot be freed from its own callback; a lost session
             // server is waited for again, an explicit one that never answered is not.
-            pa_mainloop_api_once(pa_threaded_mainloop_get_api(self->loop),
-                                 &Connection::afterFailure, self);
+            self->pulse->pa_mainloop_api_once(self->pulse->pa_threaded_mainloop_get_api(self->loop),
+                                              &Connection::afterFailure, self);
             break;
         default:
             break;
@@ -142,7 +145,7 @@ struct PulseAudioOutput::Connection {
         auto* self = static_cast<Connection*>(userdata);
         if (self->context == nullptr)
             return;
-        const pa_context_state_t state = pa_context_get_state(self->context);
+        const pa_context_state_t state = self->pulse->pa_context_get_state(self->context);
         if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
             return;
         const bool reconnect = self->wasReady && self->server.empty();
@@ -168,7 +171,8 @@ struct PulseAudioOutput::Connection {
         auto* self = static_cast<Connection*>(userdata);
         if (!self->socketWatch->takeChanges())
             return;
-        if (self->context != nullptr && pa_context_get_state(self->context) == PA_CONTEXT_READY)
+        if (self->context != nullptr &&
+            self->pulse->pa_context_get_state(self->context) == PA_CONTEXT_READY)
             return;
         self->dropContext();
         self->socketRetries = 0;
@@ -179,7 +183,7 @@ struct PulseAudioOutput::Connection {
         socketWatch = std::make_unique<ServerSocketWatch>(ServerSocketWatch::sessionSocketPath());
         if (socketWatch->fd() < 0)
             return;
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        pa_mainloop_api* api = pulse->pa_threaded_mainloop_get_api(loop);
         socketEvent = api->io_new(api, socketWatch->fd(), PA_IO_EVENT_INPUT,
                                   &Connection::socketChanged, this);
     }
@@ -193,8 +197,8 @@ struct PulseAudioOutput::Connection {
             // A volume change of the default sink needs only that sink again;
             // other sinks' changes do not concern us.
             if (self->defaultIndex == index)
-                forget(pa_context_get_sink_info_by_index(self->context, index,
-                                                         &Connection::sinkInfo, self));
+                self->forget(self->pulse->pa_context_get_sink_info_by_index(
+                    self->context, index, &Connection::sinkInfo, self));
             return;
         }
         // A sink came or went, or the server's default changed.
@@ -208,8 +212,8 @@ struct PulseAudioOutput::Connection {
             self->publish(std::nullopt);
             return;
         }
-        forget(pa_context_get_sink_info_by_name(context, info->default_sink_name,
-                                                &Connection::sinkInfo, self));
+        self->forget(self->pulse->pa_context_get_sink_info_by_name(context, info->default_sink_name,
+                                                                   &Connection::sinkInfo, self));
     }
 
     static void sinkInfo(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
@@ -225,27 +229,37 @@ struct PulseAudioOutput::Connection {
         sink.index = info->index;
         sink.name = info->name != nullptr ? info->name : "";
         sink.channels = info->volume.channels;
-        sink.volume = info->volume.channels > 0
-                          ? static_cast<double>(pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM
-                          : 0.0;
+        sink.volume =
+            info->volume.channels > 0
+                ? static_cast<double>(self->pulse->pa_cvolume_max(&info->volume)) / PA_VOLUME_NORM
+                : 0.0;
         self->publish(std::move(sink));
     }
 };
 
-PulseAudioOutput::PulseAudioOutput(std::string server) : connection_(new Connection) {
+PulseAudioOutput::PulseAudioOutput(std::string server)
+    : PulseAudioOutput(std::move(server), PulseLibrary::shared()) {}
+
+PulseAudioOutput::PulseAudioOutput(std::string server, const PulseLibrary& pulse)
+    : connection_(new Connection) {
     connection_->server = std::move(server);
-    connection_->loop = pa_threaded_mainloop_new();
+    // Without the library there is nothing to connect with: as without a
+    // server, the snapshot stays empty (the library said why, once).
+    if (!pulse.loaded())
+        return;
+    connection_->pulse = &pulse;
+    connection_->loop = pulse.pa_threaded_mainloop_new();
     if (connection_->loop == nullptr)
         return;
-    pa_threaded_mainloop_set_name(connection_->loop, "lumaret-audio");
-    pa_threaded_mainloop_lock(connection_->loop);
+    pulse.pa_threaded_mainloop_set_name(connection_->loop, "lumaret-audio");
+    pulse.pa_threaded_mainloop_lock(connection_->loop);
     if (connection_->server.empty())
         connection_->watchSessionSocket();
     connection_->connect();
-    pa_threaded_mainloop_unlock(connection_->loop);
-    if (pa_threaded_mainloop_start(connection_->loop) < 0) {
+    pulse.pa_threaded_mainloop_unlock(connection_->loop);
+    if (pulse.pa_threaded_mainloop_start(connection_->loop) < 0) {
         connection_->dropContext();
-        pa_threaded_mainloop_free(connection_->loop);
+        pulse.pa_threaded_mainloop_free(connection_->loop);
         connection_->loop = nullptr;
     }
 }
@@ -255,9 +269,10 @@ PulseAudioOutput::~PulseAudioOutput() {
         return;
     // Once the loop thread has stopped, no callback can run, so the context
     // can go without the lock.
-    pa_threaded_mainloop_stop(connection_->loop);
+    const PulseLibrary& pulse = *connection_->pulse;
+    pulse.pa_threaded_mainloop_stop(connection_->loop);
     connection_->dropContext();
-    pa_threaded_mainloop_free(connection_->loop);
+    pulse.pa_threaded_mainloop_free(connection_->loop);
 }
 
 std::optional<DefaultSink> PulseAudioOutput::defaultSink() const {

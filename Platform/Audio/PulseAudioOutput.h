@@ -9,6 +9,8 @@
 
 namespace lumaret {
 
+class PulseLibrary;
+
 // The default sink of a PulseAudio server (PipeWire serves the same protocol),
 // kept current by a subscription on a thread of libpulse's own. Readers take a
 // snapshot under a mutex that nothing holds for long; nothing here waits for the
@@ -19,6 +21,10 @@ public:
     // server when empty. Without a server at hand the snapshot stays empty; a
     // session server that goes away is waited for again.
     explicit PulseAudioOutput(std::string server = {});
+    // The same through `pulse` instead of the process's libpulse (which is
+    // opened by the first output): for tests of a library that is missing or
+    // incomplete. `pulse` outlives the output.
+    PulseAudioOutput(std::string server, const PulseLibrary& pulse);
     ~PulseAudioOutput() override;
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
