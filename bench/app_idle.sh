@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of the application beside the floor, a bare Qt tray
 # application built in the same tree: on a virtual X server with a window
-# manager and a tray host, each program is started three times and measured
+# manager and a tray host, each program is started five times and measured
 # from its start to the tray's first drawing of its icon (seen from outside,
 # through the X server's DAMAGE reports), then left idle with a replayed pad
 # that reports no finger: its threads, its resident memory and the times its
@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 interval=${2:-20}
-rounds=3
+rounds=5
 app=$build/App/lumaret
 floor=$build/bench/lumaret_floor_tray
 probe=$build/bench/lumaret_x_probe

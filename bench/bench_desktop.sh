@@ -1,9 +1,11 @@
 # The desktop the start-up and panel benchmarks run on, sourced by them: the
 # desktop tests' session (Xvfb, openbox, trayer; see
 # tests/App/Desktop/desktop_session.sh), a replayed pad that reports no
-# finger, and a returning user (the welcome window was shown at an earlier
-# launch).
-#   start_bench_desktop name program...   (exits when a program is not built)
+# finger, and a returning user: the application ran once before, so its
+# settings are stored and the welcome window was shown (a first launch also
+# writes the settings, which no later launch does).
+#   start_bench_desktop name application other-program...
+#   (exits when a program is not built)
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/App/Desktop/desktop_session.sh"
 
 start_bench_desktop() {
@@ -19,4 +21,14 @@ start_bench_desktop() {
     export LUMARET_TOUCH_REPLAY="$tmp/replay.jsonl"
     mkdir -p "$tmp/config/lumaret"
     echo '{"onboardingShown": true}' >"$tmp/config/lumaret/defaults.json"
+    local app=$1 pid
+    "$app" 2>/dev/null &
+    pid=$!
+    pids+=("$pid")
+    waitfor 15 tray_icon || fail "$name: the application's earlier launch showed no tray icon"
+    sleep 1
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    grep -q '"settings"' "$tmp/config/lumaret/defaults.json" ||
+        fail "$name: the earlier launch stored no settings"
 }
