@@ -53,8 +53,11 @@ if [[ $busy == busy ]]; then
     done
 fi
 
+# Closed with Escape typed as a user types it (through XTest, to the focused
+# panel): an Escape sent to the window as an event of its own leaves the next
+# opening unseen under openbox, which would be measured all the same.
 close_panel() {
-    xdotool key --window "$(panel_window)" Escape
+    xdotool key Escape
     waitfor 5 panel_hidden || fail "the panel did not close"
     sleep 0.3
 }
