@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -142,6 +143,29 @@ TEST_F(PanelControllerTest, ClosingDropsThePagesAndReopensOnMain) {
     EXPECT_FALSE(controller.nav().isOpen());
     open();
     EXPECT_EQ(controller.nav().page(), PanelPage::main);
+}
+
+// A hidden panel's backing store would stay the panel's size (times the
+// scale squared) for the rest of the run; it shrinks on close, and a
+// reopening sizes it again and paints into it.
+TEST_F(PanelControllerTest, ClosingHandsTheBackingStoreBackAndReopeningPaintsAgain) {
+    open();
+    LumaretPanel* panel = controller.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_NE(panel->backingStore(), nullptr);
+    EXPECT_EQ(panel->backingStore()->size(), panel->size());
+
+    controller.close(true);
+    settle();
+    EXPECT_EQ(panel->backingStore()->size(), QSize(1, 1));
+
+    int paints = 0;
+    panel->onPaint = [&paints] { ++paints; };
+    panel->expectPaint();
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 2000)) << "the reopened panel paints";
+    EXPECT_EQ(panel->backingStore()->size(), panel->size());
 }
 
 TEST_F(PanelControllerTest, EscOnASubPageGoesBackAndOnMainCloses) {
