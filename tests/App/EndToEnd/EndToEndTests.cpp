@@ -326,7 +326,9 @@ TEST_F(EndToEnd, AFifoWhereAFileIsExpectedHoldsNothingUpAndSigtermEndsTheProcess
     Replay replay;
     launch(replay, extra);
     ASSERT_TRUE(waitUntil([&] { return logged("launched, 1 trackpad(s)"); })) << log;
-    EXPECT_TRUE(logged("event log is off: not a regular file")) << log;
+    // The first to ask for the event log may be a thread of the launch (the
+    // displays' scan), which can answer after the launch is logged.
+    EXPECT_TRUE(waitUntil([&] { return logged("event log is off: not a regular file"); })) << log;
 
     app.terminate();
     ASSERT_TRUE(app.waitForFinished(10000)) << log;
