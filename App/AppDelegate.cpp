@@ -25,6 +25,7 @@
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Input/EventPoster.h"
 #include "Platform/Power/WakeEvents.h"
 
 #include <QApplication>
@@ -104,6 +105,9 @@ void AppDelegate::finishLaunching(bool trayNow) {
     if (launched_)
         return;
     launched_ = true;
+    // The virtual devices need a moment before the desktop listens to them:
+    // made now, right after the tray icon, not at the first key press.
+    EventPoster::shared();
     // Every window made from here shows the application's icon; the tray
     // icon's own window, made before, needs none.
     QApplication::setWindowIcon(AppIconArt::windowIcon());

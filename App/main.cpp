@@ -11,7 +11,6 @@
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Desktop/ActiveApplication.h"
-#include "Platform/Input/EventPoster.h"
 #include "Platform/Session/DisplaySession.h"
 
 #include <QApplication>
@@ -129,9 +128,6 @@ int main(int argc, char** argv) {
     ApplicationPalette palette(AppearanceSource::shared());
 
     MainQueueDriver driver;
-    // The virtual devices need a moment before the desktop listens to them:
-    // make them now, not at the first key press.
-    EventPoster::shared();
 
     quitOnTermination(app);
     AppDelegate delegate;
