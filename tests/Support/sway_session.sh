@@ -42,7 +42,11 @@ start_sway() {
     chmod 700 "$tmp/runtime"
     export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
     export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CURRENT_DESKTOP=sway
-    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
+    # No session bus. Said outright: left unset beside XWayland's display,
+    # libdbus forks dbus-launch to make one, and under the sanitizer build
+    # such a fork of a many-threaded program can hang in the child.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
 
     printf '%s\n' 'xwayland enable' 'output HEADLESS-1 resolution 1280x720' >"$tmp/sway.conf"
     chmod 644 "$tmp/sway.conf"
