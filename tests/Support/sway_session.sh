@@ -44,8 +44,8 @@ start_sway() {
     export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CURRENT_DESKTOP=sway
     unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
     # No session bus. Said outright: left unset beside XWayland's display,
-    # libdbus forks dbus-launch to make one, and under the sanitizer build
-    # such a fork of a many-threaded program can hang in the child.
+    # libdbus forks to run dbus-launch and make one, and under the sanitizer
+    # build such a fork of a many-threaded program can hang in the child.
     export DBUS_SESSION_BUS_ADDRESS=disabled:
 
     printf '%s\n' 'xwayland enable' 'output HEADLESS-1 resolution 1280x720' >"$tmp/sway.conf"

@@ -54,8 +54,7 @@ events="$tmp/log/events.jsonl"
 export LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 LUMARET_TOUCH_REPLAY="$replay"
 "$bin" >"$tmp/lumaret.log" 2>&1 &
 pids+=($!)
-# A loaded sanitizer run can take many seconds to reach the launch.
-waitfor 30 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
+waitfor 15 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
 launched=$(date +%s.%N)
 
 # 1. The first slide, on an edge that is off, does nothing.

@@ -69,8 +69,7 @@ more_skips_than() { [ "$(skips)" -gt "$1" ]; }
 
 as_user_bg env QT_QPA_PLATFORM=offscreen LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 \
     LUMARET_TOUCH_REPLAY="$replay" "$bin" >"$tmp/lumaret.log" 2>&1
-# A loaded sanitizer run can take many seconds to reach the launch.
-waitfor 30 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
+waitfor 15 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
 
 # 1. A native window with a rule is in front: the slide scrolls.
 waitfor 15 more_scrolls_than 0 || fail "the slide with the notes window in front did not scroll"
