@@ -58,6 +58,7 @@ PanelController& PanelController::shared() {
 
 PanelController::PanelController()
     : nav_(std::make_unique<PanelNav>()),
+      ownResizeUntil_(-std::numeric_limits<double>::infinity()),
       dismissedAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {
@@ -253,7 +254,10 @@ void PanelController::place() {
         setPanelFrame(target);
         return;
     }
-    if (clock() - nav_->navigatedAt() < slideSettle && target.height() < panel_->height()) {
+    const bool waitForSlide =
+        clock() - nav_->navigatedAt() < slideSettle && target.height() < panel_->height();
+    ownResizeUntil_ = clock() + (waitForSlide ? shrinkDelay : 0) + resizeSettle;
+    if (waitForSlide) {
         // Shrinking now would cut the page still sliding out: wait for the slide.
         DispatchQueue::main().asyncAfter(
             shrinkDelay, [weak = std::weak_ptr<PanelController*>(self_), generation, target] {
@@ -327,19 +331,33 @@ void PanelController::applicationStateChanged(Qt::ApplicationState state) {
                     .contains(QPointF(at))) {
         // A click on the tray icon took the activation: that click closes the
         // panel itself. Should it not come, close a moment later all the same.
-        DispatchQueue::main().asyncAfter(reopenGuard, [weak = std::weak_ptr<PanelController*>(self_)] {
-            const auto self = weak.lock();
-            if (!self || *self == nullptr)
-                return;
-            PanelController& controller = **self;
-            if (controller.modalDepth_ == 0 && controller.isVisible() &&
-                controller.applicationState() != Qt::ApplicationActive)
-                controller.close(false);
-        });
+        closeLaterUnlessActive(reopenGuard, false);
+        return;
+    }
+    if (const double now = clock(); now < ownResizeUntil_) {
+        // Some window managers deactivate a window while they resize it and
+        // give the activation back after: only a loss that lasts counts.
+        closeLaterUnlessActive(std::max(ownResizeUntil_ - now, resizeSettle), true);
         return;
     }
     close(false);
     dismissedAt_ = clock();
+}
+
+void PanelController::closeLaterUnlessActive(double seconds, bool dismissal) {
+    DispatchQueue::main().asyncAfter(
+        seconds, [weak = std::weak_ptr<PanelController*>(self_), dismissal] {
+            const auto self = weak.lock();
+            if (!self || *self == nullptr)
+                return;
+            PanelController& controller = **self;
+            if (controller.modalDepth_ != 0 || !controller.isVisible() ||
+                controller.applicationState() == Qt::ApplicationActive)
+                return;
+            controller.close(false);
+            if (dismissal)
+                controller.dismissedAt_ = controller.clock();
+        });
 }
 
 bool PanelController::responds(const char* slot) const {

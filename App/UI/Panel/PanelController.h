@@ -22,12 +22,12 @@ class Preferences;
 // The owner of the one settings panel: it opens the panel under the tray icon
 // (or at the top right of the screen under the pointer where the tray gives
 // no place), keeps it as tall as the page on show and no taller than the
-// screen allows, and closes it when the application loses activation, on Esc
-// from the main page and on Ctrl+W, never while one of its alerts runs. A
-// click on the tray icon that arrives just after a loss of activation closed
-// the panel does not open it again. The window and the navigation model live
-// as long as the process; the pages only while the panel is open. Main
-// thread only.
+// screen allows, and closes it when the application loses activation (once
+// any resize of its own has settled), on Esc from the main page and on
+// Ctrl+W, never while one of its alerts runs. A click on the tray icon that
+// arrives just after a loss of activation closed the panel does not open it
+// again. The window and the navigation model live as long as the process; the
+// pages only while the panel is open. Main thread only.
 class PanelController final : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +38,10 @@ public:
     // A tray click this soon after a loss of activation closed the panel is the
     // same click: it does not reopen it.
     static constexpr double reopenGuard = 0.4;
+    // A window manager may take the activation from the panel for a moment
+    // while it resizes it: a loss this soon after the panel's own resize is
+    // looked at again once the resize has settled.
+    static constexpr double resizeSettle = 0.3;
     // The pointer this close to the panel or the tray icon is in their area.
     static constexpr int ownAreaMargin = 2;
     static constexpr double initialContentHeight = 480;
@@ -116,6 +120,7 @@ private:
     LumaretPanel* makePanel();
     void place();
     void setPanelFrame(const QRect& rect);
+    void closeLaterUnlessActive(double seconds, bool dismissal);
     void watchForDismissal();
     void stopWatching();
     void didClose(bool restoreFront);
@@ -133,6 +138,9 @@ private:
     double contentHeight_ = initialContentHeight;
     bool placePending_ = false;
     long resizeGeneration_ = 0;
+    // Until then a loss of activation may be the window manager's doing
+    // during a resize of ours.
+    double ownResizeUntil_;
     double dismissedAt_;
     double shownAt_ = 0;
     std::optional<double> showToPaint_;

@@ -217,6 +217,52 @@ TEST_F(PanelControllerTest, LosingActivationClosesUnlessTheClickWasOnTheTrayIcon
     EXPECT_FALSE(controller.isVisible()) << "and without that click it closes a moment later";
 }
 
+TEST_F(PanelControllerTest, ALossOfActivationDuringItsOwnResizeClosesOnlyIfItLasts) {
+    // Times after a navigation to a shorter page, whose shrink waits for the
+    // slide (shrinkDelay); nothing is a time of the activation coming back.
+    constexpr double resize = PanelController::shrinkDelay;
+    struct Case {
+        const char* name;
+        double lostAt;
+        std::optional<double> backAt;
+        bool closedAtOnce;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"lost while resizing, back a moment later", resize + 0.05, resize + 0.15, false, true},
+        {"lost before the waiting shrink, back after it", 0.1, resize + 0.1, false, true},
+        {"lost while resizing for good (a click elsewhere)", resize + 0.05, std::nullopt, false,
+         false},
+        {"lost once the resize has settled", resize + PanelController::resizeSettle + 0.05,
+         std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = Qt::ApplicationActive;
+        open();
+        advance(1);
+        controller.nav().go(PanelPage::feel);
+        settle();
+        const double navigated = now();
+        advance(c.lostAt - (now() - navigated));
+        state = Qt::ApplicationInactive;
+        controller.applicationStateChanged(state);
+        EXPECT_EQ(controller.isVisible(), !c.closedAtOnce);
+        if (c.backAt) {
+            advance(*c.backAt - (now() - navigated));
+            state = Qt::ApplicationActive;
+            controller.applicationStateChanged(state);
+        }
+        advance(1);
+        EXPECT_EQ(controller.isVisible(), c.openAfter);
+        if (c.openAfter) {
+            EXPECT_EQ(controller.panel()->height(), 270) << "the resize went through";
+            controller.close(false);
+        }
+        advance(1);
+    }
+}
+
 TEST_F(PanelControllerTest, OwnAreaIsThePanelAndTheTrayIconGrownByTwo) {
     open();
     const QRect frame = controller.panel()->geometry();
