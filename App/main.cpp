@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
 
     // Under Wayland with XWayland our windows go through the X server, where
-    // the heads-up display stays unmanaged and the panel is placed as asked.
+    // the panel is placed as asked.
     if (const char* platform =
             defaultQtPlatform(currentDisplaySession(), std::getenv("QT_QPA_PLATFORM")))
         ::setenv("QT_QPA_PLATFORM", platform, 1);

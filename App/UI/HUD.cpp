@@ -7,6 +7,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Notifications/DBusDesktopNotifier.h"
 #include "Platform/Overlay/LayerShellOverlay.h"
+#include "Platform/Session/DisplaySession.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -23,8 +24,10 @@ namespace {
 
 HUD* makeShared() {
     // Under Wayland a window of ours would be tiled, focused or hidden behind
-    // a full-screen one: the box needs a surface the compositor keeps on top.
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // a full-screen one, an unmanaged X window included: the box needs a
+    // surface the compositor keeps on top, whichever platform our windows use.
+    if (!needsCompositorOverlay(currentDisplaySession(),
+                                QGuiApplication::platformName().toStdString()))
         return new HUD();
     if (auto overlay = LayerShellOverlay::open()) {
         Log::app().info("heads-up display on a layer-shell overlay");
@@ -34,8 +37,8 @@ HUD* makeShared() {
     return new HUD(std::make_unique<DBusDesktopNotifier>());
 }
 
-OverlayImage overlayImage(const QImage& image) {
-    OverlayImage out{image.width(), image.height(), {}};
+OverlayImage overlayImage(const QImage& image, int scale) {
+    OverlayImage out{image.width(), image.height(), {}, scale};
     out.pixels.resize(static_cast<std::size_t>(image.width()) * image.height());
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * image.width(),
@@ -47,7 +50,13 @@ OverlayImage overlayImage(const QImage& image) {
 
 HUD::HUD() = default;
 
-HUD::HUD(std::unique_ptr<OverlaySurface> overlay) : overlay_(std::move(overlay)) {}
+HUD::HUD(std::unique_ptr<OverlaySurface> overlay) : overlay_(std::move(overlay)) {
+    // The surface moved to a screen of another scale: drawn anew to stay sharp.
+    overlay_->scaleChanged = [this] {
+        if (panel_)
+            drawOverlay(panel_->windowOpacity());
+    };
+}
 
 HUD::HUD(std::unique_ptr<DesktopNotifier> notifier) : notifier_(std::move(notifier)) {}
 
@@ -90,13 +99,7 @@ void HUD::present(const QSize& size, const QRect& visible) {
     const int y = visible.y() + topGap;
     panel_->setGeometry(x, y, size.width(), size.height());
     if (overlay_) {
-        // The same picture the window shows, on a surface of our own; the
-        // compositor centres it on the screen it picks.
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        panel_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const double opacity = isShown_ ? panel_->windowOpacity() : 0;
-        if (!overlay_->show(overlayImage(image), topGap, opacity))
+        if (!drawOverlay(isShown_ ? panel_->windowOpacity() : 0))
             return;
     } else {
         panel_->update();
@@ -110,6 +113,17 @@ void HUD::present(const QSize& size, const QRect& visible) {
         }
         fade_.start(0, 1, fadeInSeconds, [this](double opacity) { setOpacity(opacity); });
     }
+}
+
+bool HUD::drawOverlay(double opacity) {
+    // The same picture the window shows, at the overlay's scale, on a surface
+    // of our own; the compositor centres it on the screen it picks.
+    const int scale = std::max(1, overlay_->scale());
+    QImage image(panel_->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    panel_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return overlay_->show(overlayImage(image, scale), topGap, opacity);
 }
 
 void HUD::notify(std::optional<double> duration) {

@@ -28,10 +28,10 @@ class HUDView;
 // stays above other windows on every workspace. Main thread only; its timers
 // and fades run on the main queue.
 //
-// The box reaches the screen in one of three ways: a window of ours (X11, and
-// Wayland through XWayland, where it is an unmanaged X window); under Wayland
-// alone, the same picture on an overlay surface of our own (layer shell); and
-// where the compositor offers none, a desktop notification.
+// The box reaches the screen in one of three ways: a window of ours (X11);
+// under Wayland, whether our windows go through XWayland or not, the same
+// picture on an overlay surface of our own (layer shell); and where the
+// compositor offers none, a desktop notification.
 class HUD {
 public:
     using Kind = HUDKind;
@@ -52,9 +52,8 @@ public:
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
-    // The display for this process's toolkit platform: a window, except on
-    // the Wayland platform (an overlay where the compositor has a layer shell,
-    // else notifications).
+    // The display for this session: a window, except under Wayland (an
+    // overlay where the compositor has a layer shell, else notifications).
     static HUD& shared();
 
     // Shows or refreshes the box: `level` is for brightness only; no screen
@@ -80,6 +79,7 @@ private:
     void scheduleHide(double seconds);
     void setOpacity(double opacity);
     void present(const QSize& size, const QRect& visible);
+    bool drawOverlay(double opacity);
     void notify(std::optional<double> duration);
     static DesktopNotification notification(const HUDModel& model, double seconds);
 

@@ -26,6 +26,14 @@ public:
         shown = false;
     }
 
+    int scale() const override { return scaleValue; }
+    // A new scale, reported as the compositor would while a picture shows.
+    void changeScale(int value) {
+        scaleValue = value;
+        if (shown && scaleChanged)
+            scaleChanged();
+    }
+
     const OverlayImage& image() const { return image_; }
     double opacity() const { return opacities.empty() ? 0 : opacities.back(); }
 
@@ -34,6 +42,7 @@ public:
     int shows = 0;
     int hides = 0;
     int topGap = 0;
+    int scaleValue = 1;
     std::vector<double> opacities;
 
 private:

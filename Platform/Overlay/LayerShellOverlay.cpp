@@ -48,6 +48,7 @@ LayerShellOverlay::~LayerShellOverlay() {
     destroySurface();
     for (Buffer& buffer : buffers_)
         release(buffer);
+    outputs_.reset();
     if (layerShell_ != nullptr)
         zwlr_layer_shell_v1_destroy(layerShell_);
     if (shm_ != nullptr)
@@ -65,8 +66,18 @@ bool LayerShellOverlay::bindGlobals() {
     if (compositor_ == nullptr || shm_ == nullptr || layerShell_ == nullptr ||
         wl_compositor_get_version(compositor_) < 4)
         return false;
+    outputs_ = std::make_unique<OutputScales>(*connection_);
+    outputs_->changed = [this](wl_output* output) {
+        if (std::find(entered_.begin(), entered_.end(), output) != entered_.end())
+            updateScale();
+    };
+    outputs_->sync();
     watch_ = ReadableWatch::create(connection_->fileDescriptor(), [this] { read(); });
-    return watch_ != nullptr && connection_->roundtrip();
+    if (watch_ == nullptr || !connection_->roundtrip())
+        return false;
+    // Until a surface is on an output, the sharpest guess.
+    scale_ = outputs_->largest();
+    return true;
 }
 
 void LayerShellOverlay::read() {
@@ -78,7 +89,10 @@ void LayerShellOverlay::read() {
 bool LayerShellOverlay::show(const OverlayImage& image, int topGap, double opacity) {
     if (!connection_->isOpen() || image.isEmpty())
         return false;
-    const bool resized = image.width != image_.width || image.height != image_.height;
+    outputs_->sync();
+    std::erase_if(entered_, [this](wl_output* output) { return !outputs_->scaleOf(output); });
+    const bool resized = image.width / image.scale != image_.width / image_.scale ||
+                         image.height / image.scale != image_.height / image_.scale;
     image_ = image;
     opacity_ = std::clamp(opacity, 0.0, 1.0);
     if (layer_ == nullptr || topGap != topGap_) {
@@ -86,8 +100,9 @@ bool LayerShellOverlay::show(const OverlayImage& image, int topGap, double opaci
         destroySurface();
         createSurface();
     } else if (resized) {
-        zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(image_.width),
-                                       static_cast<std::uint32_t>(image_.height));
+        zwlr_layer_surface_v1_set_size(layer_,
+                                       static_cast<std::uint32_t>(image_.width / image_.scale),
+                                       static_cast<std::uint32_t>(image_.height / image_.scale));
         // The new size applies with the next buffer, once configured again.
         configured_ = false;
         wl_surface_commit(surface_);
@@ -114,7 +129,12 @@ void LayerShellOverlay::createSurface() {
         .configure = &LayerShellOverlay::onConfigure,
         .closed = &LayerShellOverlay::onClosed,
     };
+    static const wl_surface_listener surfaceListener = {
+        .enter = &LayerShellOverlay::onEnter,
+        .leave = &LayerShellOverlay::onLeave,
+    };
     surface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_add_listener(surface_, &surfaceListener, this);
     // Input passes through to the windows underneath.
     wl_region* none = wl_compositor_create_region(compositor_);
     wl_surface_set_input_region(surface_, none);
@@ -122,8 +142,8 @@ void LayerShellOverlay::createSurface() {
     layer_ = zwlr_layer_shell_v1_get_layer_surface(
         layerShell_, surface_, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, surfaceNamespace);
     zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
-    zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(image_.width),
-                                   static_cast<std::uint32_t>(image_.height));
+    zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(image_.width / image_.scale),
+                                   static_cast<std::uint32_t>(image_.height / image_.scale));
     zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP);
     zwlr_layer_surface_v1_set_margin(layer_, topGap_, 0, 0, 0);
     // Zero: kept clear of the desktop's bars, and keeping nothing clear itself.
@@ -141,6 +161,7 @@ void LayerShellOverlay::destroySurface() {
         wl_surface_destroy(surface_);
     layer_ = nullptr;
     surface_ = nullptr;
+    entered_.clear();
     configured_ = false;
     drawPending_ = false;
     // What a destroyed surface showed is read no more.
@@ -165,6 +186,8 @@ void LayerShellOverlay::draw() {
         std::transform(image_.pixels.begin(), image_.pixels.end(), out,
                        [scale](std::uint32_t pixel) { return faded(pixel, scale); });
     buffer->busy = true;
+    // The compositor shows a buffer at this many pixels to a point.
+    wl_surface_set_buffer_scale(surface_, image_.scale);
     wl_surface_attach(surface_, buffer->buffer, 0, 0);
     wl_surface_damage_buffer(surface_, 0, 0, image_.width, image_.height);
     wl_surface_commit(surface_);
@@ -238,6 +261,34 @@ void LayerShellOverlay::onBufferRelease(void* data, wl_buffer*) {
         overlay.draw();
         overlay.connection_->flush();
     }
+}
+
+void LayerShellOverlay::updateScale() {
+    if (entered_.empty())
+        return;
+    int scale = 1;
+    for (wl_output* output : entered_)
+        scale = std::max(scale, outputs_->scaleOf(output).value_or(1));
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    if (layer_ != nullptr && scale != image_.scale && scaleChanged)
+        scaleChanged();
+}
+
+void LayerShellOverlay::onEnter(void* data, wl_surface*, wl_output* output) {
+    auto* self = static_cast<LayerShellOverlay*>(data);
+    // An output already let go of counts no more.
+    if (!self->outputs_->scaleOf(output))
+        return;
+    self->entered_.push_back(output);
+    self->updateScale();
+}
+
+void LayerShellOverlay::onLeave(void* data, wl_surface*, wl_output* output) {
+    auto* self = static_cast<LayerShellOverlay*>(data);
+    std::erase(self->entered_, output);
+    self->updateScale();
 }
 
 } // namespace lumaret

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Overlay/OutputScales.h"
 #include "Platform/Overlay/OverlaySurface.h"
 #include "Platform/Wayland/WaylandConnection.h"
 
@@ -7,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct wl_buffer;
+struct wl_output;
 struct wl_compositor;
 struct wl_shm;
 struct wl_surface;
@@ -21,8 +24,8 @@ class ReadableWatch;
 
 // The overlay as a layer-shell surface of a Wayland client of our own: the
 // overlay layer, anchored to the top edge, an empty input region and no
-// keyboard interactivity, drawn from shared-memory buffers. Events from the
-// compositor are read on the main queue.
+// keyboard interactivity, drawn from shared-memory buffers at the scale of
+// the outputs it is on. Events from the compositor are read on the main queue.
 class LayerShellOverlay final : public OverlaySurface {
 public:
     // Connects to the compositor of $WAYLAND_DISPLAY (or `display`); nullptr
@@ -33,6 +36,7 @@ public:
     bool show(const OverlayImage& image, int topGap, double opacity) override;
     void setOpacity(double opacity) override;
     void hide() override;
+    int scale() const override { return scale_; }
 
     // The namespace the compositor sees the surface under.
     static constexpr const char* surfaceNamespace = "lumaret-hud";
@@ -56,11 +60,14 @@ private:
     Buffer* freeBuffer(int width, int height);
     static void release(Buffer& buffer);
     void read();
+    void updateScale();
 
     static void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                             std::uint32_t width, std::uint32_t height);
     static void onClosed(void* data, zwlr_layer_surface_v1* layer);
     static void onBufferRelease(void* data, wl_buffer* buffer);
+    static void onEnter(void* data, wl_surface* surface, wl_output* output);
+    static void onLeave(void* data, wl_surface* surface, wl_output* output);
 
     std::unique_ptr<WaylandConnection> connection_;
     wl_compositor* compositor_ = nullptr;
@@ -75,6 +82,11 @@ private:
     OverlayImage image_;
     int topGap_ = 0;
     double opacity_ = 1;
+    std::unique_ptr<OutputScales> outputs_;
+    // The outputs the surface shows on, and the largest of their scales (kept
+    // from the last surface while none is on screen).
+    std::vector<wl_output*> entered_;
+    int scale_ = 1;
     std::unique_ptr<ReadableWatch> watch_;
 };
 

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumaret {
 
 // A picture for an overlay: premultiplied ARGB, one 32-bit word a pixel
-// (0xAARRGGBB in the machine's order), rows without padding.
+// (0xAARRGGBB in the machine's order), rows without padding. `width` and
+// `height` count pixels, `scale` of them to a point each way; both are
+// multiples of it.
 struct OverlayImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    int scale = 1;
 
-    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool isEmpty() const {
+        return width <= 0 || height <= 0 || scale < 1 || width % scale != 0 || height % scale != 0;
+    }
 };
 
 // A surface of our own above every window, for the heads-up display where the
@@ -29,6 +35,12 @@ public:
     // Fades what is shown; nothing when nothing is.
     virtual void setOpacity(double opacity) = 0;
     virtual void hide() = 0;
+    // Device pixels to a point on the screen the surface shows on (or, before
+    // it shows, the best guess): pictures drawn at it stay sharp.
+    virtual int scale() const = 0;
+
+    // Called when scale() changes while a picture shows, for a new one.
+    std::function<void()> scaleChanged;
 };
 
 } // namespace lumaret

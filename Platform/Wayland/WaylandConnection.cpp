@@ -43,11 +43,16 @@ const WaylandConnection::Global* WaylandConnection::find(std::string_view interf
 
 void* WaylandConnection::bind(const wl_interface& interface, std::uint32_t maxVersion) {
     const Global* global = isOpen() ? find(interface.name) : nullptr;
-    if (global == nullptr)
+    return global != nullptr ? bind(*global, interface, maxVersion) : nullptr;
+}
+
+void* WaylandConnection::bind(const Global& global, const wl_interface& interface,
+                              std::uint32_t maxVersion) {
+    if (!isOpen() || global.interface != interface.name)
         return nullptr;
     const std::uint32_t version =
-        std::min({global->version, maxVersion, static_cast<std::uint32_t>(interface.version)});
-    return wl_registry_bind(registry_, global->name, &interface, version);
+        std::min({global.version, maxVersion, static_cast<std::uint32_t>(interface.version)});
+    return wl_registry_bind(registry_, global.name, &interface, version);
 }
 
 bool WaylandConnection::roundtrip() {

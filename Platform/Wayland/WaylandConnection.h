@@ -43,6 +43,8 @@ public:
     template <typename T> T* bind(const wl_interface& interface, std::uint32_t maxVersion) {
         return static_cast<T*>(bind(interface, maxVersion));
     }
+    // The same for one global of several (outputs, seats).
+    void* bind(const Global& global, const wl_interface& interface, std::uint32_t maxVersion);
 
     // Sends what is queued and waits until the compositor has handled it
     // (and every event it sent back has been dispatched).

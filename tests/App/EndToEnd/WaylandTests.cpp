@@ -1,10 +1,10 @@
 // The real program in a Wayland session (sway, headless; see SwaySession.h)
 // over a full-screen native client that has the focus: a notice and a
 // display's level must show the heads-up display at the top centre, above
-// that client, without taking the focus or becoming a window sway tiles. On
-// the wayland platform the display is a layer-shell overlay; with no platform
-// chosen the program picks xcb (XWayland) and the display is an unmanaged X
-// window.
+// that client, without taking the focus or becoming a window sway tiles. The
+// display is a layer-shell overlay on either platform: wayland, or xcb
+// (XWayland), which the program picks when none is chosen; at scale 2 it is
+// drawn at the screen's scale.
 #include "Platform/Sysfs/FakeSysfsTree.h"
 #include "tests/App/EndToEnd/Replay.h"
 #include "tests/Support/PrivateSessionBus.h"
@@ -48,8 +48,11 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
         if (!PrivateSessionBus::installed())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        sway = std::make_unique<SwaySession>(std::vector<std::string>{
-            std::string("for_window [app_id=\"") + fullScreenID + "\"] fullscreen enable"});
+        std::vector<std::string> config{std::string("for_window [app_id=\"") + fullScreenID +
+                                        "\"] fullscreen enable"};
+        for (const std::string& line : extraConfig())
+            config.push_back(line);
+        sway = std::make_unique<SwaySession>(config);
         ASSERT_TRUE(sway->isRunning()) << sway->log();
         bus = std::make_unique<PrivateSessionBus>();
         ASSERT_TRUE(bus->isRunning());
@@ -68,6 +71,9 @@ protected:
         // One external display on DP-1 behind i2c-7, answered by a preloaded stand-in.
         tree.addConnector("card0-DP-1", FakeEdid{}.bytes(), "i2c-7");
     }
+    // More lines for sway's configuration.
+    virtual std::vector<std::string> extraConfig() const { return {}; }
+
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
             app.terminate();
@@ -141,14 +147,16 @@ protected:
 
     // The heads-up display's box on screen: what differs from the full-screen
     // client's background in the middle half of the top of the screen (the
-    // client's own cursor sits at the left).
-    std::optional<QRect> box() {
+    // client's own cursor sits at the left). The screenshot goes to `taken`.
+    std::optional<QRect> box(QImage* taken = nullptr) {
         const QString path = root.filePath(QStringLiteral("shot.png"));
         if (!sway->screenshot(path.toStdString()))
             return std::nullopt;
         const QImage shot(path);
         if (shot.isNull())
             return std::nullopt;
+        if (taken != nullptr)
+            *taken = shot;
         const QRgb background = shot.pixel(shot.width() / 2, shot.height() - 10);
         QRect found;
         for (int y = 0; y < 200; ++y)
@@ -259,22 +267,44 @@ std::vector<QRect> unmanagedXWindows(const std::string& display) {
     return found;
 }
 
-TEST_F(WaylandSession, WithXWaylandTheProgramPicksXcbAndTheDisplayIsAnUnmanagedXWindow) {
+TEST_F(WaylandSession, WithXWaylandTheProgramPicksXcbAndTheDisplayIsStillALayerShellOverlay) {
     launch(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return logged("Qt platform xcb"); })) << log;
-    const auto unmanagedAtTopCentre = [&] {
-        for (const QRect& window : unmanagedXWindows(sway->xDisplay()))
-            if (window.width() > 100 && window.top() < 40 &&
-                std::abs(window.center().x() - SwaySession::width / 2) <= 4)
-                return true;
-        return false;
-    };
-    // Looked for while the box is up (a slow machine may see it late in its life).
+    // An unmanaged X window may sit under a full-screen window: none shows
+    // the box, which is on the compositor's overlay layer.
     checkNoticeAndLevel([&] {
-        EXPECT_TRUE(waitUntil(unmanagedAtTopCentre, 3000))
-            << "no unmanaged X window at the top centre\n"
-            << log;
+        for (const QRect& window : unmanagedXWindows(sway->xDisplay()))
+            EXPECT_FALSE(window.width() > 100 && window.top() < 40) << log;
     });
+    EXPECT_TRUE(logged("heads-up display on a layer-shell overlay")) << log;
+}
+
+// A HiDPI screen: sway at scale 2, scaling what comes at a lower scale by
+// doubling its pixels.
+class WaylandSessionAtScale2 : public WaylandSession {
+protected:
+    std::vector<std::string> extraConfig() const override {
+        return {"output HEADLESS-1 scale 2", "output HEADLESS-1 scale_filter nearest"};
+    }
+};
+
+TEST_F(WaylandSessionAtScale2, TheOverlayIsDrawnAtTheScreensScale) {
+    launch(std::nullopt);
+    QImage shot;
+    std::optional<QRect> shown;
+    ASSERT_TRUE(waitUntil([&] { return (shown = box(&shot)).has_value(); })) << log;
+    expectTopCentre(*shown);
+    // A picture of points, doubled, is made of 2 x 2 blocks of one colour (so
+    // is a picture of device pixels taken for points, and doubled again); one
+    // drawn in device pixels and shown as such (the text's edges, the rim) is not.
+    int finer = 0;
+    for (int y = shown->top() & ~1; y + 1 <= shown->bottom(); y += 2)
+        for (int x = shown->left() & ~1; x + 1 <= shown->right(); x += 2) {
+            const QRgb corner = shot.pixel(x, y);
+            finer += shot.pixel(x + 1, y) != corner || shot.pixel(x, y + 1) != corner ||
+                     shot.pixel(x + 1, y + 1) != corner;
+        }
+    EXPECT_GT(finer, 50) << "the box is drawn at scale 1 and doubled\n" << log;
 }
 
 } // namespace

@@ -45,6 +45,38 @@ TEST_F(HUDOverlayTest, ShowsThePaintedBoxOnTheOverlayAndNeverAWindow) {
     EXPECT_FALSE(hud->panel()->isVisible());
 }
 
+TEST_F(HUDOverlayTest, DrawsAtTheOverlaysScaleAndAnewWhenItChanges) {
+    overlay->scaleValue = 2;
+    hud->show(HUD::Kind::notice(Notice::noVolumeControl));
+    const QImage sharp = render(*hud->panel(), 2);
+    const OverlayImage& image = overlay->image();
+    ASSERT_EQ(image.scale, 2);
+    ASSERT_EQ(image.width, sharp.width());
+    ASSERT_EQ(image.height, sharp.height());
+    // Text is drawn in device pixels: somewhere in the box a pixel differs
+    // from the one beside it, as no picture doubled from points would.
+    bool finer = false;
+    for (int y = 0; y + 1 < image.height && !finer; y += 2)
+        for (int x = 0; x + 1 < image.width && !finer; x += 2) {
+            const auto at = [&](int dx, int dy) {
+                return image.pixels[static_cast<std::size_t>(y + dy) * image.width + x + dx];
+            };
+            finer = at(0, 0) != at(1, 0) || at(0, 0) != at(0, 1) || at(0, 0) != at(1, 1);
+        }
+    EXPECT_TRUE(finer);
+    const QPoint middle(sharp.width() / 2, sharp.height() / 2);
+    EXPECT_EQ(image.pixels[static_cast<std::size_t>(middle.y()) * image.width + middle.x()],
+              sharp.pixel(middle));
+
+    const int width = image.width;
+    main->advance(0.5);
+    overlay->changeScale(1);
+    EXPECT_EQ(overlay->shows, 2);
+    EXPECT_EQ(overlay->image().scale, 1);
+    EXPECT_EQ(overlay->image().width, width / 2);
+    EXPECT_NEAR(overlay->opacity(), 1, 0.01) << "redrawn as shown, not faded in again";
+}
+
 TEST_F(HUDOverlayTest, ANewNoticeRedrawsAtOnceWithoutASecondFade) {
     hud->show(HUD::Kind::notice(Notice::noVolumeControl));
     main->advance(0.5);
