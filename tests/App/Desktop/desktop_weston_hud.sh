@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A compositor without a layer shell (weston on its headless backend, with
+# XWayland and a full-screen native client): the real lumaret runs on xcb, as
+# it does by default under Wayland with XWayland, and plays a slide up the
+# right edge with no sound server, which is refused with a notice. weston
+# stacks a full-screen window above XWayland's unmanaged windows, so the
+# notice must go out as a desktop notification (watched on a private session
+# bus) and no X window of ours may stand in for it.
+#   desktop_weston_hud.sh path/to/lumaret
+set -uo pipefail
+bin=${1:?usage: desktop_weston_hud.sh path/to/lumaret}
+source "$(dirname "$0")/desktop_session.sh"
+require_tools weston Xwayland foot dbus-daemon dbus-monitor xwininfo
+
+mkdir -p "$tmp/home" "$tmp/config" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_session_bus
+
+dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" \
+    "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+    >"$tmp/notifications" 2>&1 &
+pids+=($!)
+
+weston --backend=headless-backend.so --xwayland --socket=wayland-weston --width=1280 \
+    --height=800 --idle-time=0 >"$tmp/weston.log" 2>&1 &
+pids+=($!)
+x_display() { grep -o 'xserver listening on display :[0-9]*' "$tmp/weston.log" | grep -o ':[0-9]*'; }
+waitfor 15 x_display || fail "weston started no XWayland: $(tail -n 5 "$tmp/weston.log")"
+export WAYLAND_DISPLAY=wayland-weston XDG_SESSION_TYPE=wayland
+DISPLAY=$(x_display)
+export DISPLAY
+
+# The window the display must show over.
+foot --fullscreen --app-id=lumaret-fullscreen sleep 600 >/dev/null 2>&1 &
+pids+=($!)
+
+# A built-in pad; a finger up the right edge from 30% to 70% in 8 ms frames.
+replay="$tmp/replay.jsonl"
+awk 'BEGIN {
+    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"family\":105}}"
+    t = 1.5
+    for (i = 0; i <= 41; i++) {
+        state = i == 0 ? 3 : i == 41 ? 5 : 4
+        y = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
+        printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":1,\"state\":%d,\"x\":0.98,\"y\":%.4f}]}\n", t, state, y
+        t += 0.008
+    }
+    printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
+}' >"$replay"
+
+# No sound server: the slide has no volume to set.
+LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1 LUMARET_TOUCH_REPLAY="$replay" \
+    PULSE_SERVER="unix:$tmp/no-sound-server" "$bin" >"$tmp/lumaret.log" 2>&1 &
+pids+=($!)
+waitfor 15 grep -q "launched, 1 trackpad(s)" "$tmp/lumaret.log" || fail "lumaret did not launch"
+grep -q "Qt platform xcb" "$tmp/lumaret.log" || fail "lumaret did not pick xcb under XWayland"
+
+waitfor 15 grep -q '"This output has no volume control"' "$tmp/notifications" ||
+    fail "the notice went out as no desktop notification"
+grep -q "no layer shell: the heads-up display sends desktop notifications" "$tmp/lumaret.log" ||
+    fail "lumaret did not log the notification route"
+echo "ok: the notice went out as a desktop notification"
+
+# An override-redirect window of ours large enough to be the box, mapped.
+box_window() {
+    local id info
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        info=$(xwininfo -id "$id")
+        grep -q "Override Redirect State: yes" <<<"$info" || continue
+        grep -q "Map State: IsViewable" <<<"$info" || continue
+        [ "$(awk '/Width:/ { print $2 }' <<<"$info")" -gt 100 ] && return 0
+    done
+    return 1
+}
+! box_window || fail "an unmanaged X window shows the box, under the full-screen window"
+echo "ok: no X window stands in for the display"
+exit 0
