@@ -58,7 +58,6 @@ PanelController& PanelController::shared() {
 
 PanelController::PanelController()
     : nav_(std::make_unique<PanelNav>()),
-      ownResizeUntil_(-std::numeric_limits<double>::infinity()),
       dismissedAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -140,7 +141,7 @@ private:
     long resizeGeneration_ = 0;
     // Until then a loss of activation may be the window manager's doing
     // during a resize of ours.
-    double ownResizeUntil_;
+    double ownResizeUntil_ = -std::numeric_limits<double>::infinity();
     double dismissedAt_;
     double shownAt_ = 0;
     std::optional<double> showToPaint_;
