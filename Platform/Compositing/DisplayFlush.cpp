@@ -2,6 +2,7 @@
 
 #include "Platform/Compositing/X11DisplayFlush.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace lumaret {
@@ -25,7 +26,7 @@ std::shared_ptr<DisplayFlush> DisplayFlush::shared() {
     auto& flush = installed();
     if (flush)
         return flush;
-    if (qGuiApp == nullptr) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         static const auto none = std::make_shared<NoFlush>();
         return none;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Compositing/X11ScreenCompositing.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace lumaret {
@@ -27,7 +28,7 @@ std::shared_ptr<ScreenCompositing> ScreenCompositing::shared() {
     auto& compositing = installed();
     if (compositing)
         return compositing;
-    if (qGuiApp == nullptr) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         static const auto always = std::make_shared<AlwaysCompositing>();
         return always;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Compositing/X11DisplayFlush.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -7,7 +8,7 @@
 namespace lumaret {
 
 std::unique_ptr<X11DisplayFlush> X11DisplayFlush::open() {
-    const auto* application = qGuiApp;
+    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (application == nullptr)
         return nullptr;
     const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();

@@ -48,7 +48,7 @@ std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) 
 } // namespace
 
 std::unique_ptr<X11ScreenCompositing> X11ScreenCompositing::open(DisplaySession session) {
-    const auto* application = qGuiApp;
+    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (application == nullptr)
         return nullptr;
     const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
