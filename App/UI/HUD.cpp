@@ -4,6 +4,9 @@
 #include "App/UI/HUDRim.h"
 #include "App/UI/HUDView.h"
 #include "Kit/Log.h"
+#include "Platform/Appearance/AppearanceSource.h"
+#include "Platform/Compositing/DisplayFlush.h"
+#include "Platform/Compositing/ScreenCompositing.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Notifications/DBusDesktopNotifier.h"
 #include "Platform/Overlay/LayerShellOverlay.h"
@@ -111,7 +114,8 @@ void HUD::present(const QSize& size, const QRect& visible) {
             panel_->show();
             panel_->raise();
         }
-        fade_.start(0, 1, fadeInSeconds, [this](double opacity) { setOpacity(opacity); });
+        fade_.start(0, 1, fadeSeconds(fadeInSeconds),
+                    [this](double opacity) { setOpacity(opacity); });
     }
 }
 
@@ -151,15 +155,18 @@ void HUD::hide() {
         return;
     isShown_ = false;
     fade_.start(
-        panel_->windowOpacity(), 0, fadeOutSeconds, [this](double opacity) { setOpacity(opacity); },
+        panel_->windowOpacity(), 0, fadeSeconds(fadeOutSeconds),
+        [this](double opacity) { setOpacity(opacity); },
         [this] {
             // A show during the fade keeps the box up.
             if (isShown_)
                 return;
-            if (overlay_)
+            if (overlay_) {
                 overlay_->hide();
-            else
-                panel_->hide();
+                return;
+            }
+            panel_->hide();
+            DisplayFlush::shared()->flush();
         });
 }
 
@@ -173,8 +180,16 @@ void HUD::scheduleHide(double seconds) {
                                             });
 }
 
+double HUD::fadeSeconds(double seconds) {
+    return AppearanceSource::now().reduceMotion ? 0 : seconds;
+}
+
 void HUD::setOpacity(double opacity) {
     panel_->setWindowOpacity(opacity);
+    // The toolkit writes the window's opacity into its buffer for the X
+    // server and leaves it there; with nothing else of ours drawing, a fade
+    // would otherwise never reach the compositor.
+    DisplayFlush::shared()->flush();
     if (overlay_)
         overlay_->setOpacity(opacity);
 }
@@ -196,6 +211,21 @@ void HUD::makePanel() {
     background_ = new HUDBackdrop(panel_.get());
     host_ = new HUDView(model_, panel_.get());
     rim_ = new HUDRim(panel_.get());
+    compositingChanged_ = ScreenCompositing::shared()->onChange([this] {
+        applyCompositing();
+        panel_->update();
+    });
+}
+
+void HUD::applyCompositing() {
+    if (!panel_ || background_ == nullptr)
+        return;
+    // An overlay is always composed by the Wayland compositor.
+    const bool compositing = overlay_ || ScreenCompositing::shared()->isCompositing();
+    background_->setOpaque(!compositing);
+    const QRegion shape = compositing ? QRegion() : HUDBackdrop::shape(background_->geometry());
+    if (panel_->mask() != shape)
+        panel_->setMask(shape);
 }
 
 QSize HUD::layout(QWidget& panel) {
@@ -207,6 +237,7 @@ QSize HUD::layout(QWidget& panel) {
     host_->setGeometry(frame);
     if (rim_ != nullptr)
         rim_->setGeometry(frame);
+    applyCompositing();
     return QSize(content.width() + 2 * margin, content.height() + 2 * margin);
 }
 

@@ -3,6 +3,7 @@
 #include "App/UI/HUDFade.h"
 #include "App/UI/HUDModel.h"
 #include "App/UI/HUDScreens.h"
+#include "Kit/Published.h"
 
 #include <QRect>
 #include <QSize>
@@ -78,6 +79,10 @@ private:
     QSize layout(QWidget& panel);
     void scheduleHide(double seconds);
     void setOpacity(double opacity);
+    // Translucent where the screen composites; elsewhere opaque, cut to the
+    // box's rounded shape, so no clear pixel shows black.
+    void applyCompositing();
+    static double fadeSeconds(double seconds);
     void present(const QSize& size, const QRect& visible);
     bool drawOverlay(double opacity);
     void notify(std::optional<double> duration);
@@ -95,6 +100,7 @@ private:
     HUDFade fade_;
     std::unique_ptr<OverlaySurface> overlay_;
     std::unique_ptr<DesktopNotifier> notifier_;
+    Subscription compositingChanged_;
     // Work on the main queue holds this weakly: the display may be gone when it runs.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

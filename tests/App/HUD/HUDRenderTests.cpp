@@ -1,3 +1,4 @@
+#include "App/UI/HUDBackdrop.h"
 #include "App/UI/HUDView.h"
 #include "tests/App/HUD/HUDFixture.h"
 
@@ -34,6 +35,23 @@ protected:
 
     HUDLayout layout;
 };
+
+TEST_P(HUDRenderTest, WithoutACompositorTheBoxIsOpaqueInsideItsShapeAndClearOutside) {
+    for (const bool composites : {true, false}) {
+        SCOPED_TRACE(composites ? "compositing" : "no compositor");
+        compositing->set(composites);
+        const QImage image = renderedLevel(0.5);
+        // Beside the top edge past the corner's curve; the box's own corner,
+        // outside the curve; the window's margin.
+        const QColor inside = at(image, 30, 2);
+        EXPECT_EQ(at(image, 1, 1).alpha(), 0);
+        EXPECT_EQ(at(image, -6, -6).alpha(), 0);
+        if (composites)
+            EXPECT_NEAR(inside.alphaF(), HUDBackdrop::opacity, 0.02);
+        else
+            EXPECT_EQ(inside.alpha(), 255) << "no clear pixel inside the window's shape";
+    }
+}
 
 TEST_P(HUDRenderTest, LevelZeroShowsOnlyTheTrack) {
     const QImage image = renderedLevel(0);

@@ -1,6 +1,9 @@
+#include "Platform/Appearance/FakeAppearanceSource.h"
 #include "tests/App/HUD/HUDFixture.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace lumaret {
 namespace {
@@ -30,6 +33,43 @@ TEST_F(HUDTimingTest, FadesInStaysForItsLingerAndFadesOut) {
     EXPECT_TRUE(visible());
     main->advance(0.14);
     EXPECT_NEAR(opacity(), 0, 0.01);
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(main->pendingCount(), 0u);
+}
+
+TEST_F(HUDTimingTest, EveryOpacityStepIsFlushedToTheDisplayServer) {
+    // The opacity and the window's visibility as each flush sends them.
+    std::vector<std::pair<double, bool>> sent;
+    flush->onFlush = [&] {
+        sent.emplace_back(opacity(), visible());
+    };
+
+    hud->show(HUD::Kind::notice(Notice::noVolumeControl));
+    main->advance(HUD::fadeInSeconds);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_DOUBLE_EQ(sent.back().first, 1) << "the end of the fade-in is sent";
+    EXPECT_GE(sent.size(), 8u) << "every step of the fade-in is sent";
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        EXPECT_GE(sent[i].first, sent[i - 1].first);
+
+    sent.clear();
+    main->advance(1.2 + HUD::fadeOutSeconds);
+    ASSERT_FALSE(visible());
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], std::make_pair(0.0, true)) << "the fade-out ends clear";
+    EXPECT_EQ(sent.back(), std::make_pair(0.0, false)) << "and the hiding is sent too";
+}
+
+TEST_F(HUDTimingTest, ReduceMotionShowsAndHidesAtOnce) {
+    AppearanceOverride reduceMotion(Appearance{.reduceMotion = true});
+    hud->show(HUD::Kind::notice(Notice::noVolumeControl));
+    EXPECT_TRUE(visible());
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+
+    main->advance(1.19);
+    EXPECT_TRUE(visible());
+    main->advance(0.02);
+    EXPECT_FALSE(hud->isShown());
     EXPECT_FALSE(visible());
     EXPECT_EQ(main->pendingCount(), 0u);
 }
@@ -142,6 +182,23 @@ TEST_F(HUDTimingTest, LongNoticeWrapsAndTheBoxGrows) {
     EXPECT_EQ(layout.titleLines.size(), 2u);
     EXPECT_GT(hud->panel()->height(), oneLine);
     EXPECT_EQ(hud->panel()->y(), 30 + 2);
+}
+
+TEST_F(HUDTimingTest, ACompositorStoppingOrStartingWhileShownReshapesTheWindow) {
+    hud->show(HUD::Kind::notice(Notice::noVolumeControl));
+    QWidget& panel = *hud->panel();
+    EXPECT_TRUE(panel.mask().isEmpty()) << "a composited window needs no shape";
+
+    compositing->set(false);
+    const QRect box = panel.rect().adjusted(HUD::margin, HUD::margin, -HUD::margin, -HUD::margin);
+    const QRegion shape = panel.mask();
+    EXPECT_TRUE(shape.contains(box.center()));
+    EXPECT_TRUE(shape.contains(QPoint(box.center().x(), box.top())));
+    EXPECT_FALSE(shape.contains(box.topLeft())) << "the corners are rounded off";
+    EXPECT_FALSE(shape.contains(QPoint(box.center().x(), box.top() - 2))) << "no margin";
+
+    compositing->set(true);
+    EXPECT_TRUE(panel.mask().isEmpty());
 }
 
 TEST_F(HUDTimingTest, WindowNeverTakesFocusOrPointer) {

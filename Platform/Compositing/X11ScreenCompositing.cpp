@@ -1,0 +1,136 @@
+#include "Platform/Compositing/X11ScreenCompositing.h"
+
+#include "Kit/Log.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace lumaret {
+
+namespace {
+
+// The screen $DISPLAY names, which is the one the toolkit connected to.
+int defaultScreenNumber() {
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+        return 0;
+    std::free(host);
+    return screen;
+}
+
+std::uint32_t rootOf(xcb_connection_t* connection, int screenNumber) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    const xcb_window_t first = it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    return it.rem > 0 ? it.data->root : first;
+}
+
+std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) {
+    const auto cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (reply == nullptr)
+        return XCB_ATOM_NONE;
+    const std::uint32_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+std::unique_ptr<X11ScreenCompositing> X11ScreenCompositing::open(DisplaySession session) {
+    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return nullptr;
+    const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return nullptr;
+    return std::make_unique<X11ScreenCompositing>(x11->connection(), defaultScreenNumber(),
+                                                  session);
+}
+
+X11ScreenCompositing::X11ScreenCompositing(xcb_connection_t* connection, int screenNumber,
+                                           DisplaySession session)
+    : connection_(connection), session_(session) {
+    root_ = rootOf(connection_, screenNumber);
+    selection_ = internAtom(connection_, "_NET_WM_CM_S" + std::to_string(screenNumber));
+    // Watched before it is read, so that no change falls between the two.
+    if (!watchOwner())
+        Log::app().info("no XFixes on this X server: whether it composites is read once");
+    compositing_ = screenComposites(session_, readOwner());
+    Log::app().info("the screen %{public}s", compositing_ ? "composites" : "does not composite");
+}
+
+X11ScreenCompositing::~X11ScreenCompositing() {
+    if (selectionNotify_ != 0 && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11ScreenCompositing::watchOwner() {
+    if (root_ == XCB_WINDOW_NONE || selection_ == XCB_ATOM_NONE)
+        return false;
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (extension == nullptr || extension->present == 0)
+        return false;
+    // The extension answers a client only after it said which version it speaks.
+    std::free(xcb_xfixes_query_version_reply(
+        connection_,
+        xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    xcb_xfixes_select_selection_input(connection_, root_, selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(connection_);
+    selectionNotify_ =
+        static_cast<std::uint8_t>(extension->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    return true;
+}
+
+bool X11ScreenCompositing::readOwner() const {
+    if (selection_ == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+    if (reply == nullptr)
+        return false;
+    const bool owned = reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
+bool X11ScreenCompositing::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || message == nullptr)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != selectionNotify_)
+        return false;
+    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (notify->selection == selection_ && notify->window == root_)
+        ownerChanged(notify->owner != XCB_WINDOW_NONE);
+    // The toolkit follows selections of its own: it sees the event too.
+    return false;
+}
+
+void X11ScreenCompositing::ownerChanged(bool owned) {
+    const bool compositing = screenComposites(session_, owned);
+    if (compositing == compositing_)
+        return;
+    compositing_ = compositing;
+    Log::app().info("the screen %{public}s",
+                    compositing_ ? "composites now" : "no longer composites");
+    notifyChanged();
+}
+
+} // namespace lumaret
