@@ -38,7 +38,11 @@ reachable_program() {
     fi
     cmake --install "$build" --prefix "$tmp/build-copy" >"$tmp/build-copy.log" 2>&1 || return 0
     copy="$tmp/build-copy/bin/$(basename "$program")"
-    if as_user test -x "$copy"; then echo "$copy"; else echo "$copy is not installed" >>"$tmp/build-copy.log"; fi
+    if as_user test -x "$copy"; then
+        echo "$copy"
+    else
+        echo "$copy is missing or closed to $(as_user id -un)" >>"$tmp/build-copy.log"
+    fi
 }
 
 # True once sway shows a window with that app_id (native) or class (X11).

@@ -19,7 +19,8 @@ start_sway
 # installed where it can.
 bin=$(reachable_program "$bin")
 [ -n "$bin" ] || {
-    echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build, and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
+    echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build," \
+        "and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
     exit 77
 }
 
