@@ -184,7 +184,9 @@ TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
     if (!startSoundServer())
         GTEST_SKIP() << "no sound server to drive here";
     // A finger that lands on the right edge soon after launch and moves at
-    // once: the sound server's first answer must have reached the abilities.
+    // once: the sound server's first answer must have reached the abilities,
+    // and moves that pile up while a busy launch (or a loaded machine) keeps
+    // the main thread away must not lose presses.
     Replay replay;
     replay.t = 0.8;
     replay.slideUpRight(0.3, 0.7, 12);
