@@ -1,5 +1,9 @@
 #include "App/CommandLine.h"
 
+#include "App/DataFile.h"
+
+#include <QFileInfo>
+
 namespace lumaret {
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
@@ -20,6 +24,13 @@ CommandLine CommandLine::usageError(const std::string& first) {
             "lumaret: " + what + " '" + first + "'\nTry 'lumaret --help' for more information.\n"};
 }
 
+std::string CommandLine::recordingsFolder() {
+    const QString sample = installedDataFile(QStringLiteral("replay/right-edge-slide.jsonl"));
+    if (sample.isEmpty())
+        return "share/lumaret/replay/ in Lumaret's installation";
+    return QFileInfo(sample).path().toStdString() + "/";
+}
+
 std::string CommandLine::helpText() {
     return "Usage: lumaret [--help | --version]\n"
            "Turns the edges and corners of the touchpad into controls: slide along an edge\n"
@@ -32,7 +43,12 @@ std::string CommandLine::helpText() {
            "\n"
            "Environment:\n"
            "  LUMARET_TOUCH_REPLAY=FILE  play the touchpad recording FILE instead of the\n"
-           "                             touchpads\n"
+           "                             touchpads; two to try (a slide on the right\n"
+           "                             edge, a double tap in a corner), with a\n"
+           "                             description of the format, are in\n"
+           "                             " +
+           recordingsFolder() +
+           "\n"
            "  LUMARET_EVENT_LOG=FILE     also append every effect (keys, scrolling, actions)\n"
            "                             to FILE as JSON lines\n"
            "  LUMARET_LOG_STDERR=1|0     copy the log to standard error always (1) or\n"

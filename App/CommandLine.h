@@ -20,6 +20,9 @@ struct CommandLine {
 
     static CommandLine parse(const std::vector<std::string>& arguments);
     static std::string helpText();
+    // Where the sample touchpad recordings are: the installed folder found
+    // relative to the program, else a description of where to look.
+    static std::string recordingsFolder();
     static std::string versionText();
 
 private:

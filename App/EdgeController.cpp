@@ -205,7 +205,7 @@ void EdgeController::handle(const GestureEvent& event, std::uint64_t flags) {
     }
     case GestureEvent::Kind::slideMoved: {
         const bool fine = (flags & alternateMask) != 0;
-        move(event.delta * SlideScale::factor(fine), fine);
+        move(event.delta * SlideScale::factor(fine), fine, event.moves);
         break;
     }
     case GestureEvent::Kind::slideEnded:

@@ -126,6 +126,8 @@ public:
     static constexpr double watchdogInterval = 0.1;
     static constexpr double watchdogTimeout = 0.3;
     static constexpr int keyLimit = 4;
+    // Folded moves beyond this many add no presses (keeps the limit an int).
+    static constexpr std::uint32_t maxFoldedMoves = 1u << 16;
 
     // Created on first use with the live services; never destroyed.
     static EdgeController& shared();
@@ -160,9 +162,11 @@ public:
     std::optional<std::uint64_t> touchDevice() const;
     EdgeSet blockedEdges() const;
 
-    // The slide members, on the main thread.
+    // The slide members, on the main thread. A move that carries `moves`
+    // recognised moves (folded while the main thread lagged) may press the
+    // keys of each: the limit is per recognised move.
     std::optional<Slide> beginSlide(SlideAction action);
-    void move(double delta, bool fine);
+    void move(double delta, bool fine, std::uint32_t moves = 1);
     void ddcReadFinished(const BrightnessTarget::Choice& choice, std::optional<double> level);
 
     // Finds a controller by its number; nullptr once it is gone. Work queued

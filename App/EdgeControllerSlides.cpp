@@ -2,6 +2,7 @@
 
 #include "App/Haptics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -153,9 +154,14 @@ void pressKeys(const EdgeController::Services& services, int keys, MediaKey up, 
 
 } // namespace
 
-void EdgeController::move(double delta, bool fine) {
+void EdgeController::move(double delta, bool fine, std::uint32_t moves) {
     if (!slide_)
         return;
+    // A frame's move is held to keyLimit presses, so that a jump of the
+    // finger presses no more; moves folded while the main thread lagged keep
+    // theirs, so that a busy moment loses none of a steady slide's presses.
+    const int limit =
+        keyLimit * static_cast<int>(std::clamp<std::uint32_t>(moves, 1, maxFoldedMoves));
     std::visit(
         Overloaded{
             [&](VolumeSlide& slide) {
@@ -164,7 +170,7 @@ void EdgeController::move(double delta, bool fine) {
                     slide.stepper =
                         KeyLevelStepper(clampLevel(services_.volumeLevel()), settings_.slideSpeed);
                 }
-                const auto step = slide.stepper.move(delta, fine, keyLimit);
+                const auto step = slide.stepper.move(delta, fine, limit);
                 if (!step)
                     return;
                 pressKeys(services_, step->keys, MediaKey::soundUp, MediaKey::soundDown, fine);
@@ -172,7 +178,7 @@ void EdgeController::move(double delta, bool fine) {
                     Haptics::tick(Haptics::Fallback::levelChange);
             },
             [&](BrightnessKeysSlide& slide) {
-                const auto step = slide.stepper.move(delta, fine, keyLimit);
+                const auto step = slide.stepper.move(delta, fine, limit);
                 if (!step)
                     return;
                 pressKeys(services_, step->keys, MediaKey::brightnessUp, MediaKey::brightnessDown,
@@ -181,7 +187,7 @@ void EdgeController::move(double delta, bool fine) {
                     Haptics::tick(Haptics::Fallback::levelChange);
             },
             [&](KeyboardSlide& slide) {
-                const auto step = slide.stepper.move(delta, fine, keyLimit);
+                const auto step = slide.stepper.move(delta, fine, limit);
                 if (!step)
                     return;
                 pressKeys(services_, step->keys, MediaKey::illuminationUp,
@@ -197,7 +203,7 @@ void EdgeController::move(double delta, bool fine) {
                 // Replaces the case we are visiting: nothing of it is used after this.
                 slide_ = KeyboardSlide{KeyLevelStepper(clampLevel(*start), settings_.slideSpeed)};
                 Haptics::tick(Haptics::Fallback::alignment);
-                move(delta, fine);
+                move(delta, fine, moves);
             },
             [&](BrightnessDDCSlide& slide) {
                 const auto step = slide.stepper.move(delta);
@@ -217,7 +223,7 @@ void EdgeController::move(double delta, bool fine) {
                 Haptics::tick(Haptics::Fallback::levelChange);
             },
             [&](KeysSlide& slide) {
-                const int n = slide.stepper.move(delta, keyLimit);
+                const int n = slide.stepper.move(delta, limit);
                 if (n == 0)
                     return;
                 const auto chord = KeyChord::forStep(slide.action, n > 0, slide.app);

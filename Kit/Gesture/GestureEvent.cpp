@@ -1,6 +1,7 @@
 #include "Kit/Gesture/GestureEvent.h"
 
 #include <charconv>
+#include <limits>
 
 namespace lumaret {
 
@@ -10,6 +11,8 @@ void GestureEvent::enqueue(std::span<const GestureEvent> events, std::vector<Ges
             GestureEvent& last = queue.back();
             if (last.kind == Kind::slideMoved && last.edge == event.edge) {
                 last.delta += event.delta;
+                constexpr std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
+                last.moves = event.moves > most - last.moves ? most : last.moves + event.moves;
                 continue;
             }
         }

@@ -44,6 +44,10 @@ struct GestureEvent {
     // right (positive towards the back), of x for bottom and top (positive to
     // the right).
     double delta = 0;
+    // How many recognised moves a slideMoved carries: more than one once a
+    // lagging consumer's queue folded them. The hand-off's bookkeeping, not
+    // part of the payload: equality and the text leave it out.
+    std::uint32_t moves = 1;
 
     static constexpr GestureEvent zoneTouchDown(std::optional<Corner> corner) {
         return {Kind::zoneTouchDown, Edge::left, corner, 0};
@@ -72,7 +76,7 @@ struct GestureEvent {
 
     // Appends `events` to `queue`; a move right after a move of the same edge at
     // the queue's end is folded into it, so a lagging consumer sees one move
-    // with the summed delta.
+    // with the summed delta and the sum of the moves it carries.
     static void enqueue(std::span<const GestureEvent> events, std::vector<GestureEvent>& queue);
 
     // The case and its payload; deltas compare exactly.

@@ -19,6 +19,32 @@ as_user_bg() {
     pids+=($!)
 }
 
+# Prints a path of the build's program $1 that `as_user` can run: the program
+# itself where that user reaches it, else the same program in a copy of the
+# build installed into the session's folder (a checkout in a home folder
+# closed to others, say). Prints nothing when there is no such copy; then
+# $tmp/build-copy.log says why.
+reachable_program() {
+    local program=$1 build copy
+    if as_user test -x "$program"; then
+        echo "$program"
+        return
+    fi
+    build=$(dirname "$program")
+    while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        echo "no build folder holds $program" >"$tmp/build-copy.log"
+        return
+    fi
+    cmake --install "$build" --prefix "$tmp/build-copy" >"$tmp/build-copy.log" 2>&1 || return 0
+    copy="$tmp/build-copy/bin/$(basename "$program")"
+    if as_user test -x "$copy"; then
+        echo "$copy"
+    else
+        echo "$copy is missing or closed to $(as_user id -un)" >>"$tmp/build-copy.log"
+    fi
+}
+
 # True once sway shows a window with that app_id (native) or class (X11).
 sway_has_window() { as_user swaymsg -t get_tree | grep -qE "\"(app_id|class)\": \"$1\""; }
 # Focuses the window with that app_id (native) or class (X11).

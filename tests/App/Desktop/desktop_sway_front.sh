@@ -15,8 +15,14 @@ write_rules=${2:?usage: desktop_sway_front.sh path/to/lumaret path/to/write_app_
 source "$(dirname "$0")/../../Support/sway_session.sh"
 require_tools sway swaymsg foot Xwayland xmessage setpriv
 start_sway
-as_user test -x "$bin" -a -x "$write_rules" ||
-    fail "the user the test runs sway as ($(as_user id -un)) cannot run $bin: make the build folder readable for all"
+# lumaret runs as the user sway runs as; a build that user cannot reach is
+# installed where it can.
+bin=$(reachable_program "$bin")
+[ -n "$bin" ] || {
+    echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build," \
+        "and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
+    exit 77
+}
 
 # Seconds after the launch at which the replay slides; the focus moves
 # between them.
@@ -28,10 +34,13 @@ printf '[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n' | entry org
 printf '[Desktop Entry]\nType=Application\nName=Plain\nExec=plain\n' | entry org.example.Plain
 printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nStartupWMClass=Xmessage\n' |
     entry org.example.Viewer
-as_user "$write_rules" "$XDG_CONFIG_HOME/lumaret/defaults.json" \
+# Written by the test's own user, who reaches the build, and handed over.
+"$write_rules" "$XDG_CONFIG_HOME/lumaret/defaults.json" \
     org.example.Notes=right:scroll org.example.Plain=right:tracks \
     org.example.Viewer=right:scroll ||
     fail "the rules could not be written"
+chown "$(as_user id -u):$(as_user id -g)" "$XDG_CONFIG_HOME/lumaret/defaults.json" ||
+    fail "the rules could not be handed to $(as_user id -un)"
 
 as_user_bg foot --app-id=org.example.Plain sleep 600 >/dev/null 2>&1
 as_user_bg xmessage -name viewer "an X11 window" >/dev/null 2>&1

@@ -15,6 +15,22 @@ TEST_F(ControllerTest, MovesArrivingBeforeTheMainThreadRunsAreHandledInOneMerged
     EXPECT_FALSE(controller->slide().has_value());
 }
 
+TEST_F(ControllerTest, AVolumeSlideWhoseMovesWaitForTheMainThreadLosesNoPresses) {
+    launch();
+    FrameScript script = slideUpRight(0.8, 12);
+    play(script);
+    const int handledAtOnce = system.count(MediaKey::soundUp);
+    ASSERT_GT(handledAtOnce, EdgeController::keyLimit);
+
+    launch();
+    system.mediaKeys.clear();
+    restartScript();
+    FrameScript late;
+    late.at(5).down(1, 0.98, 0.3).moveTo(1, 0.98, 0.8, 12).lift(1);
+    play(late, /*drainEach=*/false);
+    EXPECT_EQ(system.count(MediaKey::soundUp), handledAtOnce);
+}
+
 TEST_F(ControllerTest, SlideUpTheRightEdgePressesSoundUpAsTheStepperSays) {
     launch();
     // The oracle: the same frames through the same recognizers, each move fed

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -98,8 +99,12 @@ protected:
         for (const std::string& line : replay.lines)
             file.write((line + "\n").c_str());
         file.close();
+        launchRecording(file.fileName(), extra, program);
+    }
+    void launchRecording(const QString& recording, const QProcessEnvironment& extra = {},
+                         const QString& program = QStringLiteral(LUMARET_BINARY)) {
         QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("LUMARET_TOUCH_REPLAY"), file.fileName());
+        env.insert(QStringLiteral("LUMARET_TOUCH_REPLAY"), recording);
         for (const QString& key : extra.keys())
             env.insert(key, extra.value(key));
         app.setProcessEnvironment(env);
@@ -179,7 +184,9 @@ TEST_F(EndToEnd, TheFirstSlideSoonAfterLaunchIsCarriedOutEveryTime) {
     if (!startSoundServer())
         GTEST_SKIP() << "no sound server to drive here";
     // A finger that lands on the right edge soon after launch and moves at
-    // once: the sound server's first answer must have reached the abilities.
+    // once: the sound server's first answer must have reached the abilities,
+    // and moves that pile up while a busy launch (or a loaded machine) keeps
+    // the main thread away must not lose presses.
     Replay replay;
     replay.t = 0.8;
     replay.slideUpRight(0.3, 0.7, 12);
@@ -214,6 +221,39 @@ TEST_F(EndToEnd, DoubleTapInTheTopRightCornerMutes) {
     launch(replay);
     ASSERT_TRUE(waitUntil([&] { return pressesOf("mute") >= 1; })) << log;
     EXPECT_EQ(pressesOf("mute"), 1);
+}
+
+// The recordings that ship for trying Lumaret without a touchpad do what their
+// description says, with the default settings and the volume at half.
+TEST_F(EndToEnd, TheShippedRecordingsPressTheKeysTheySay) {
+    if (!startSoundServer())
+        GTEST_SKIP() << "no sound server to drive here";
+    struct Case {
+        const char* file;
+        std::map<std::string, int> presses;
+    };
+    const std::vector<Case> cases{
+        {"right-edge-slide.jsonl", {{"soundUp", 4}, {"soundDown", 4}, {"mute", 0}}},
+        {"corner-double-tap.jsonl", {{"soundUp", 0}, {"soundDown", 0}, {"mute", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(events);
+        log.clear();
+        launchRecording(QStringLiteral(LUMARET_RECORDINGS "/") + QString::fromLatin1(c.file));
+        const auto allPressed = [&] {
+            for (const auto& [key, count] : c.presses)
+                if (pressesOf(key) < count)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(waitUntil(allPressed)) << log;
+        for (const auto& [key, count] : c.presses)
+            EXPECT_EQ(pressesOf(key), count) << key << "\n" << log;
+        EXPECT_FALSE(logged("touch replay stopped")) << log;
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(10000));
+    }
 }
 
 TEST_F(EndToEnd, ASlideWhoseActionCannotRunPostsNothing) {
@@ -376,13 +416,26 @@ TEST_F(EndToEnd, AnInstalledTreeMovedElsewhereRunsASlide) {
           "share/man/man1/lumaret-shortcuts.1", "share/man/man1/lumaret-fetch.1",
           "share/icons/hicolor/scalable/apps/lumaret.svg",
           "share/icons/hicolor/scalable/apps/lumaret-symbolic.svg",
-          "share/icons/hicolor/48x48/apps/lumaret.png"})
+          "share/icons/hicolor/48x48/apps/lumaret.png",
+          "share/lumaret/replay/right-edge-slide.jsonl",
+          "share/lumaret/replay/corner-double-tap.jsonl", "share/lumaret/replay/README.md"})
         EXPECT_TRUE(exists(path)) << path;
     // Private libraries only: no development link, nothing in the public folder.
     EXPECT_FALSE(exists("lib/lumaret/liblumaretkit.so"));
     EXPECT_TRUE(QDir(moved.filePath(QStringLiteral("lib")))
                     .entryList({QStringLiteral("*.so*")}, QDir::Files)
                     .isEmpty());
+    // The help names the moved tree's recordings.
+    QProcess help;
+    QProcessEnvironment helpEnv = environment();
+    helpEnv.insert(QStringLiteral("LD_LIBRARY_PATH"), QString());
+    help.setProcessEnvironment(helpEnv);
+    help.start(moved.filePath(QStringLiteral("bin/lumaret")), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    const QString recordings =
+        QDir(moved.filePath(QStringLiteral("share/lumaret/replay"))).canonicalPath() + '/';
+    EXPECT_TRUE(QString::fromUtf8(help.readAllStandardOutput()).contains(recordings))
+        << recordings.toStdString();
     QFile entry(moved.filePath(QStringLiteral("share/applications/lumaret.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("\nExec=lumaret\n"));

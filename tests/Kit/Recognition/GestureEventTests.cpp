@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace lumaret {
@@ -45,7 +46,9 @@ struct EnqueueCase {
     std::vector<GestureEvent> expected;
 };
 
-void PrintTo(const EnqueueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EnqueueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Enqueue : public ::testing::TestWithParam<EnqueueCase> {};
 
@@ -86,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {E::slideMoved(Edge::bottom, -0.25)},
                     {E::slideMoved(Edge::bottom, -0.25)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GestureEvent, AFoldedMoveCountsTheMovesItCarries) {
+    std::vector<GestureEvent> queue;
+    GestureEvent::enqueue(std::vector{E::slideMoved(Edge::left, 0.1),
+                                      E::slideMoved(Edge::left, 0.1), E::slideEnded(Edge::left),
+                                      E::slideMoved(Edge::left, 0.1)},
+                          queue);
+    GestureEvent::enqueue(std::vector{E::slideMoved(Edge::left, 0.1)}, queue);
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].moves, 2u);
+    EXPECT_EQ(queue[2].moves, 2u);
+    // The count saturates instead of wrapping.
+    queue[2].moves = std::numeric_limits<std::uint32_t>::max();
+    GestureEvent::enqueue(std::vector{E::slideMoved(Edge::left, 0.1)}, queue);
+    EXPECT_EQ(queue[2].moves, std::numeric_limits<std::uint32_t>::max());
+}
 
 TEST(GestureEvents, HoldsAStepsEventsInlineAndSpansLikeAnArray) {
     GestureEvents events{E::cornerTapDisarmed(), E::slideBegan(Edge::left)};
