@@ -72,20 +72,39 @@ tray_icon() {
     return 1
 }
 
+# Runs trayer with `$@` at the top right and waits for its window; its
+# process id goes to tray_pid. Under a heavy load trayer now and then ends
+# before it maps its window: it is started once more then, and its own words
+# are shown if that fails too.
+launch_trayer() {
+    local attempt
+    for attempt in 1 2; do
+        trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+            --SetPartialStrut true --expand true "$@" >"$tmp/trayer.log" 2>&1 &
+        tray_pid=$!
+        pids+=($tray_pid)
+        if waitfor 20 tray_window_or_exit "$tray_pid"; then
+            xdotool search --classname trayer >/dev/null 2>&1 && return 0
+        fi
+        kill "$tray_pid" 2>/dev/null || true
+    done
+    echo "--- trayer's output"
+    cat "$tmp/trayer.log"
+    fail "trayer did not start"
+}
+# True once trayer's window exists or its process has ended.
+tray_window_or_exit() {
+    xdotool search --classname trayer >/dev/null 2>&1 || ! kill -0 "$1" 2>/dev/null
+}
+
 # Starts a tray host (trayer) at the top right; `dark` gives it a dark
 # background. Its process id goes to tray_pid.
 start_tray() {
-    local colours=()
     if [ "${1:-}" = dark ]; then
-        colours=(--tint 0x202020 --transparent true --alpha 0)
+        launch_trayer --tint 0x202020 --transparent true --alpha 0
     else
-        colours=(--tint 0xeeeeee --transparent true --alpha 0)
+        launch_trayer --tint 0xeeeeee --transparent true --alpha 0
     fi
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        --SetPartialStrut true --expand true "${colours[@]}" >/dev/null 2>&1 &
-    tray_pid=$!
-    pids+=($tray_pid)
-    waitfor 20 xdotool search --classname trayer || fail "trayer did not start"
 }
 
 # Starts the X server, the window manager and (unless `notray` is given) the
@@ -109,10 +128,7 @@ start_desktop() {
     openbox >/dev/null 2>&1 &
     pids+=($!)
     if [ "${1:-}" != notray ]; then
-        trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-            --SetPartialStrut true --expand true --transparent false >/dev/null 2>&1 &
-        pids+=($!)
-        waitfor 20 xdotool search --classname trayer || fail "trayer did not start"
+        launch_trayer --transparent false
     fi
 }
 
