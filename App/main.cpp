@@ -8,6 +8,7 @@
 #include "App/MainQueueDriver.h"
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
+#include "App/System/WorkerThreads.h"
 #include "App/TerminationWatch.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/AppearanceSource.h"
@@ -147,5 +148,7 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    stopWorkerThreads();
+    return status;
 }
