@@ -96,6 +96,15 @@ SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
         case InstanceLock::State::held:
             return takeOver();
         case InstanceLock::State::unusable:
+            // Something else in the lock's place is the user's to remove; a
+            // folder where nothing can be made is treated as no safe folder.
+            if (describePathEntry(lockPath).empty()) {
+                Log::app().error("no single-instance lock at %{public}s (%{public}s); running "
+                                 "without one",
+                                 lockPath, lock_->problem());
+                lock_.reset();
+                return Launch::first;
+            }
             return refuse("cannot make sure that only one Lumaret runs: " + lockPath + " " +
                           lock_->problem() + "; remove it and start Lumaret again");
         case InstanceLock::State::heldElsewhere:

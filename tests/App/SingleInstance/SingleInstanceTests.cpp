@@ -195,6 +195,17 @@ TEST_F(SingleInstanceTest, ALockThatIsNotAFileOfOursIsNeverUsed) {
                   " is a folder, not Lumaret's lock; remove it and start "
                   "Lumaret again");
     EXPECT_FALSE(QFile::exists(socketPath()));
+
+    // A folder where nothing can be made is no safe folder: logged, and the
+    // launch runs as it would without one.
+    ScopedLogCapture log;
+    const QString nowhere = QString::fromStdString(folder.path() / "missing" / "lumaret.socket");
+    EXPECT_EQ(SingleInstance(nowhere).claim(), SingleInstance::Launch::first);
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages()[0], "no single-instance lock at " +
+                                     (folder.path() / "missing" / "lumaret.lock").string() +
+                                     " (cannot be created: No such file or directory); running "
+                                     "without one");
 }
 
 TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
