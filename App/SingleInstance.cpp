@@ -170,9 +170,9 @@ void SingleInstance::serve(std::function<void()> onReopen) {
     if (!server_ || serverNotifier_)
         return;
     serverNotifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);
+    // Launches that came while this one was starting wait in the socket's
+    // queue: the notifier sees them once the main loop runs.
     connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
-    // Launches that came while this one was starting are waiting already.
-    accept();
 }
 
 bool SingleInstance::listen(std::function<void()> onReopen) {
