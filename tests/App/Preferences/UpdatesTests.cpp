@@ -154,6 +154,13 @@ TEST_F(UpdatesTest, ANewerVersionOnTheFeedIsOffered) {
     EXPECT_EQ(outcome->url, QStringLiteral("https://example.org/lumaret"));
     EXPECT_EQ(Updates::message(*outcome),
               QStringLiteral("Lumaret 1.1.0 is available (you have 1.0.0)."));
+    // The page is offered only as the https address it was read as.
+    std::unique_ptr<QMessageBox> window(Updates::makeWindow(*outcome));
+    EXPECT_EQ(window->buttons().size(), 2);
+    Updates::Outcome elsewhere = *outcome;
+    elsewhere.url = QStringLiteral("file:///etc/passwd");
+    window.reset(Updates::makeWindow(elsewhere));
+    EXPECT_EQ(window->buttons().size(), 1);
 }
 
 TEST_F(UpdatesTest, EachAnswerOfTheFetchHasItsOutcome) {
