@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace lumaret {
 
@@ -76,10 +79,81 @@ bool SingleInstance::notifyRunning(int timeoutMs) {
     return socket->sendAll(reopenMessage);
 }
 
-bool SingleInstance::listen(std::function<void()> onReopen) {
-    onReopen_ = std::move(onReopen);
+QString SingleInstance::lockName() const {
+    return QFileInfo(name_).dir().filePath(QStringLiteral("lumaret.lock"));
+}
+
+SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
+    // Without a safe folder (logged where the name was chosen) there is nothing to settle.
     if (name_.isEmpty())
-        return false;
+        return Launch::first;
+    const std::string path = localPath(name_);
+    const std::string lockPath = localPath(lockName());
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        lock_ = std::make_unique<InstanceLock>(lockPath);
+        switch (lock_->state()) {
+        case InstanceLock::State::held:
+            return takeOver();
+        case InstanceLock::State::unusable:
+            // Something else in the lock's place is the user's to remove; a
+            // folder where nothing can be made is treated as no safe folder.
+            if (describePathEntry(lockPath).empty()) {
+                Log::app().error("no single-instance lock at %{public}s (%{public}s); running "
+                                 "without one",
+                                 lockPath, lock_->problem());
+                lock_.reset();
+                return Launch::first;
+            }
+            return refuse("cannot make sure that only one Lumaret runs: " + lockPath + " " +
+                          lock_->problem() + "; remove it and start Lumaret again");
+        case InstanceLock::State::heldElsewhere:
+            break;
+        }
+        lock_.reset();
+        const std::string there = describePathEntry(path);
+        if (!there.empty() && there != "a socket")
+            return refuse("Lumaret is already running but cannot be reached: " + path + " is " +
+                          there + ", not its socket");
+        if (notifyRunning(200))
+            return Launch::handedOver;
+        // The running one took the lock a moment ago and binds its socket next.
+        if (std::chrono::steady_clock::now() >= deadline)
+            return refuse("Lumaret is already running but does not answer at " + path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+SingleInstance::Launch SingleInstance::takeOver() {
+    const std::string path = localPath(name_);
+    if (bindReplacingStale())
+        return Launch::first;
+    const int error = errno;
+    // A Lumaret of a version before the lock still answers on its socket.
+    if (notifyRunning(200)) {
+        lock_.reset();
+        return Launch::handedOver;
+    }
+    const std::string there = describePathEntry(path);
+    if (there.empty())
+        Log::app().error("no single-instance socket at %{public}s: %{public}s; a later launch "
+                         "cannot reach this one",
+                         path, std::string(std::strerror(error)));
+    else
+        Log::app().error("%{public}s is %{public}s, not Lumaret's socket; a later launch cannot "
+                         "reach this one until it is removed",
+                         path, there);
+    // The lock still keeps a second copy from running.
+    return Launch::first;
+}
+
+SingleInstance::Launch SingleInstance::refuse(std::string why) {
+    refusal_ = std::move(why);
+    Log::app().error("%{public}s", refusal_);
+    return Launch::refused;
+}
+
+bool SingleInstance::bindReplacingStale() {
     const std::string path = localPath(name_);
     server_ = UnixSocket::listen(path, backlog);
     if (!server_) {
@@ -87,11 +161,25 @@ bool SingleInstance::listen(std::function<void()> onReopen) {
         if (errno != EADDRINUSE || notifyRunning(200) || !UnixSocket::removeSocketFile(path))
             return false;
         server_ = UnixSocket::listen(path, backlog);
-        if (!server_)
-            return false;
     }
+    return server_.has_value();
+}
+
+void SingleInstance::serve(std::function<void()> onReopen) {
+    onReopen_ = std::move(onReopen);
+    if (!server_ || serverNotifier_)
+        return;
     serverNotifier_ = std::make_unique<QSocketNotifier>(server_->fd(), QSocketNotifier::Read);
+    // Launches that came while this one was starting wait in the socket's
+    // queue: the notifier sees them once the main loop runs.
     connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
+}
+
+bool SingleInstance::listen(std::function<void()> onReopen) {
+    onReopen_ = std::move(onReopen);
+    if (name_.isEmpty() || !bindReplacingStale())
+        return false;
+    serve(std::move(onReopen_));
     return true;
 }
 

@@ -1,26 +1,32 @@
 #pragma once
 
+#include "Platform/Ipc/InstanceLock.h"
 #include "Platform/Ipc/UnixSocket.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QSocketNotifier;
 
 namespace lumaret {
 
-// One running Lumaret per user: the first launch listens on a private local
-// socket; a later launch asks it to show the panel and then leaves. Both sides
-// talk only to a process of the same user (checked on the socket itself), a
-// connection that says nothing is closed after a short while, and only a few
-// may be open at once. Nothing here waits on a peer: the main thread only
-// reads what has already arrived.
+// One running Lumaret per user: the first launch holds a lock file beside a
+// private local socket and listens on the socket; a later launch, finding the
+// lock held, asks the first to show the panel and then leaves. The lock
+// settles launches at the same moment: exactly one takes it, whatever the
+// order of the steps. Both sides talk only to a process of the same user
+// (checked on the socket itself), a connection that says nothing is closed
+// after a short while, and only a few may be open at once. Nothing here waits
+// on a peer: the main thread only reads what has already arrived.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -35,10 +41,28 @@ public:
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    enum class Launch {
+        first,      // this is the one running instance
+        handedOver, // the running one took the message: this launch ends
+        refused,    // another may be running and cannot be reached: this launch ends
+    };
+    // Settles which launch runs: takes the lock and the socket (later
+    // launches wait in the socket's queue until `serve`), or hands over to the
+    // instance that holds them. A lock held while the socket is not there yet
+    // is waited for, up to `wait`. Never silent about something else at the
+    // socket's or the lock's path: it is named in the log (and in `refusal`).
+    Launch claim(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+    // Why this launch was refused, in words for the user.
+    const std::string& refusal() const { return refusal_; }
+    // Answers later launches from the main loop; `onReopen` runs on the main
+    // thread for each. Does nothing without a socket.
+    void serve(std::function<void()> onReopen);
+
     // True when another instance of this user took the message (then this one
     // should exit).
     bool notifyRunning(int timeoutMs = 1000);
-    // Listens for later launches; `onReopen` runs on the main thread for each.
+    // Binds the socket, taking the place of a stale one of ours, and serves
+    // (without the lock); false when it cannot be bound.
     bool listen(std::function<void()> onReopen);
 
     // The socket in the user's runtime folder; without one, in a folder of
@@ -52,11 +76,17 @@ public:
 private:
     struct Connection;
 
+    Launch takeOver();
+    Launch refuse(std::string why);
+    bool bindReplacingStale();
+    QString lockName() const;
     void accept();
     void read(std::uint64_t id);
     void drop(std::uint64_t id);
 
     QString name_;
+    std::unique_ptr<InstanceLock> lock_;
+    std::string refusal_;
     std::optional<UnixSocket> server_;
     std::unique_ptr<QSocketNotifier> serverNotifier_;
     std::function<void()> onReopen_;

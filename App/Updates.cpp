@@ -4,6 +4,7 @@
 #include "App/Updates.h"
 
 #include "App/UpdateFeed.h"
+#include "Kit/Text/UTF8.h"
 #include "Platform/Fetch/FeedFetcher.h"
 
 #include <QApplication>
@@ -14,9 +15,15 @@
 #include <QUrl>
 
 // The feed is chosen at build time; an empty one means updates come from the
-// package manager.
+// package manager, or for a copy built from source, from a new build.
 #ifndef LUMARET_UPDATE_FEED
 #define LUMARET_UPDATE_FEED ""
+#endif
+
+// Set by a distribution's package build (the CMake option LUMARET_PACKAGED);
+// an ordinary build from source leaves it unset.
+#ifndef LUMARET_PACKAGED
+#define LUMARET_PACKAGED 0
 #endif
 
 namespace lumaret {
@@ -36,14 +43,28 @@ void UpdateAlertFocus::didShow() {
     // application to hide here.
 }
 
+namespace {
+
+// What came from outside, as one line of sane length: no markup is ever read
+// into it (the window shows plain text), and nothing in it moves or hides
+// the rest.
+QString plainLine(const std::string& text) {
+    return QString::fromStdString(boundedUTF8(displayableText(text), Updates::longestOutsideText));
+}
+
+} // namespace
+
 Updates& Updates::shared() {
     static Updates* const updates =
-        new Updates(QStringLiteral(LUMARET_UPDATE_FEED), QStringLiteral(LUMARET_VERSION));
+        new Updates(QStringLiteral(LUMARET_UPDATE_FEED), QStringLiteral(LUMARET_VERSION),
+                    LUMARET_PACKAGED ? Installation::package : Installation::source);
     return *updates;
 }
 
-Updates::Updates(QString feedURL, QString installedVersion, QObject* parent)
-    : QObject(parent), feedURL_(std::move(feedURL)), installed_(std::move(installedVersion)) {
+Updates::Updates(QString feedURL, QString installedVersion, Installation installation,
+                 QObject* parent)
+    : QObject(parent), feedURL_(std::move(feedURL)), installed_(std::move(installedVersion)),
+      installation_(installation) {
     started_ = true;
 }
 
@@ -56,6 +77,10 @@ void Updates::setPresenter(std::function<void(const Outcome&)> presenter) {
 QString Updates::message(const Outcome& outcome) {
     switch (outcome.kind) {
     case Outcome::Kind::noFeed:
+        if (outcome.installation == Installation::source)
+            return QStringLiteral("Lumaret %1 was built from source. To update it, pull the "
+                                  "latest source and build it again.")
+                .arg(outcome.installed);
         return QStringLiteral("Lumaret %1 is installed. Updates come from your package manager.")
             .arg(outcome.installed);
     case Outcome::Kind::upToDate:
@@ -72,6 +97,7 @@ QString Updates::message(const Outcome& outcome) {
 void Updates::checkForUpdates() {
     Outcome outcome;
     outcome.installed = installed_;
+    outcome.installation = installation_;
     if (feedURL_.isEmpty()) {
         present(outcome);
         return;
@@ -104,9 +130,10 @@ void Updates::fetched(const FetchResult& result) {
 Updates::Outcome Updates::outcomeOf(const FetchResult& result) const {
     Outcome outcome;
     outcome.installed = installed_;
+    outcome.installation = installation_;
     if (!result.body) {
         outcome.kind = Outcome::Kind::failed;
-        outcome.error = QString::fromStdString(result.error);
+        outcome.error = plainLine(result.error);
         return outcome;
     }
     const std::string& body = *result.body;
@@ -120,12 +147,30 @@ Updates::Outcome Updates::outcomeOf(const FetchResult& result) const {
         outcome.error = QStringLiteral("the update feed could not be read");
     } else if (*order > 0) {
         outcome.kind = Outcome::Kind::available;
-        outcome.latest = QString::fromStdString(release->version);
+        outcome.latest = plainLine(release->version);
         outcome.url = QString::fromStdString(release->url);
     } else {
         outcome.kind = Outcome::Kind::upToDate;
     }
     return outcome;
+}
+
+QMessageBox* Updates::makeWindow(const Outcome& outcome) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Software Update"),
+                                QString(), QMessageBox::Close);
+    // Never rich text: a word of the server's must not become a link or an image.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message(outcome));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The feed's page was checked to be an https address when it was read.
+    const QUrl url(outcome.url, QUrl::StrictMode);
+    if (outcome.kind == Outcome::Kind::available && url.scheme() == QStringLiteral("https")) {
+        QPushButton* open =
+            box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
+        QObject::connect(open, &QPushButton::clicked, box,
+                         [url] { QDesktopServices::openUrl(url); });
+    }
+    return box;
 }
 
 void Updates::present(const Outcome& outcome) {
@@ -135,15 +180,7 @@ void Updates::present(const Outcome& outcome) {
     }
     if (window_)
         window_->close();
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Software Update"),
-                                message(outcome), QMessageBox::Close);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    if (outcome.kind == Outcome::Kind::available) {
-        QPushButton* open =
-            box->addButton(QStringLiteral("Open Download Page"), QMessageBox::AcceptRole);
-        const QUrl url(outcome.url);
-        connect(open, &QPushButton::clicked, box, [url] { QDesktopServices::openUrl(url); });
-    }
+    QMessageBox* box = makeWindow(outcome);
     connect(box, &QObject::destroyed, this, [this] { driverDelegate_.didShow(); });
     window_ = box;
     driverDelegate_.willShow(*box);

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace lumaret {
@@ -23,16 +25,22 @@ public:
 };
 
 // The update check. Without a feed configured at build time it tells which
-// version is installed and that updates come from the package manager. With a
-// feed it fetches {"version", "url"} (through the feed fetcher, outside this
-// process), compares, and offers to open the download page; it never
-// downloads or runs anything itself. Main thread only.
+// version is installed and where its updates come from: the package manager,
+// or for a copy built from source, a new build. With a feed it fetches
+// {"version", "url"} (through the feed fetcher, outside this process),
+// compares, and offers to open the download page; it never downloads or runs
+// anything itself. Everything that came from outside is shown and logged as
+// one plain line. Main thread only.
 class Updates final : public QObject {
     Q_OBJECT
 public:
+    // How this copy came to be installed.
+    enum class Installation { package, source };
+
     struct Outcome {
         enum class Kind { noFeed, upToDate, available, failed };
         Kind kind = Kind::noFeed;
+        Installation installation = Installation::package;
         QString installed;
         QString latest;
         QString url;
@@ -42,7 +50,8 @@ public:
     // Created on first use, at launch, with the build's feed and version.
     static Updates& shared();
 
-    Updates(QString feedURL, QString installedVersion, QObject* parent = nullptr);
+    Updates(QString feedURL, QString installedVersion,
+            Installation installation = Installation::package, QObject* parent = nullptr);
     ~Updates() override;
 
     bool started() const { return started_; }
@@ -54,6 +63,11 @@ public:
 
     // The window's text for an outcome.
     static QString message(const Outcome& outcome);
+    // The window for an outcome, not yet shown; deleted when closed.
+    static QMessageBox* makeWindow(const Outcome& outcome);
+
+    // Text from outside (the fetcher's reason) is cut to this many bytes.
+    static constexpr std::size_t longestOutsideText = 300;
 
     // A feed larger than this is not a feed.
     static constexpr qint64 maximumFeedSize = UpdateFeed::maximumSize;
@@ -69,6 +83,7 @@ private:
 
     QString feedURL_;
     QString installed_;
+    Installation installation_;
     bool started_ = false;
     bool checking_ = false;
     UpdateAlertFocus driverDelegate_;

@@ -1,5 +1,6 @@
 #include "Kit/Log.h"
 #include "Kit/Published.h"
+#include "Kit/Text/UTF8.h"
 
 #include "App/AppDelegate.h"
 #include "App/CommandLine.h"
@@ -7,6 +8,7 @@
 #include "App/MainQueueDriver.h"
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
+#include "App/System/WorkerThreads.h"
 #include "App/TerminationWatch.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/AppearanceSource.h"
@@ -112,9 +114,19 @@ int main(int argc, char** argv) {
     // A tray utility: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Settled before anything else starts: exactly one of two launches at the
+    // same moment goes on.
     SingleInstance instance;
-    if (instance.notifyRunning())
-        return 0;
+    switch (instance.claim()) {
+    case SingleInstance::Launch::first:
+        break;
+    case SingleInstance::Launch::handedOver:
+        std::fputs("lumaret: Lumaret is already running; it opens its panel\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case SingleInstance::Launch::refused:
+        std::fprintf(stderr, "lumaret: %s\n", displayableText(instance.refusal()).c_str());
+        return 1;
+    }
 
     if (const char* front = std::getenv("LUMARET_FRONTMOST_APP"); front != nullptr && *front)
         ActiveApplication::install(std::make_shared<FixedActiveApplication>(front));
@@ -132,9 +144,11 @@ int main(int argc, char** argv) {
     quitOnTermination(app);
     AppDelegate delegate;
     SleepWatcher sleepWatcher;
-    instance.listen([&delegate] { delegate.applicationShouldHandleReopen(); });
+    instance.serve([&delegate] { delegate.applicationShouldHandleReopen(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    stopWorkerThreads();
+    return status;
 }

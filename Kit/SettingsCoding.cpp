@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace lumaret {
 
@@ -87,6 +89,37 @@ std::map<Edge, EdgeSpan> decodeSpans(const Json& record) {
     return spans;
 }
 
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+// The record's own member names that appear more than once in its object.
+std::vector<std::string> repeatedMembers(std::string_view json) {
+    static constexpr std::string_view names[] = {
+        "enabled",     "layout",   "slideSpeed",      "edgeWidth", "haptics",      "hapticStrength",
+        "holdPointer", "appRules", "cornerShortcuts", "spans",     "magicTrackpad"};
+    std::map<std::string, int> seen;
+    const nlohmann::json::parser_callback_t count =
+        [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string())
+                ++seen[parsed.get<std::string>()];
+            return true;
+        };
+    // Read only once the text passed the stored-JSON checks (nesting depth).
+    [[maybe_unused]] const nlohmann::json parsed =
+        nlohmann::json::parse(json.begin(), json.end(), count, false);
+    std::vector<std::string> repeated;
+    for (std::string_view name : names)
+        if (const auto found = seen.find(std::string(name));
+            found != seen.end() && found->second > 1)
+            repeated.push_back(quoted(name));
+    return repeated;
+}
+
+template <class T> bool readable(const Json& value) {
+    return decodeJson<T>(value).has_value();
+}
+
 template <class T> void readMember(const Json& record, std::string_view key, T& field) {
     if (const Json* value = member(record, key))
         if (std::optional<T> decoded = decodeJson<T>(*value))
@@ -94,6 +127,59 @@ template <class T> void readMember(const Json& record, std::string_view key, T& 
 }
 
 } // namespace
+
+std::vector<std::string> settingsReadingProblems(std::string_view json) {
+    std::vector<std::string> problems;
+    const std::optional<Json> record = parseStoredJson(json);
+    if (!record || !record->is_object())
+        return problems;
+    const auto check = [&](std::string_view key, bool (*isReadable)(const Json&)) {
+        if (const Json* value = member(*record, key); value != nullptr && !isReadable(*value))
+            problems.push_back("member " + quoted(key) + " could not be read; its default is used");
+    };
+    const auto isBool = [](const Json& v) {
+        return v.is_boolean();
+    };
+    const auto isNumber = [](const Json& v) {
+        return v.is_number();
+    };
+    const auto isArray = [](const Json& v) {
+        return v.is_array();
+    };
+    const auto isObject = [](const Json& v) {
+        return v.is_object();
+    };
+    const auto isShortcutMap = [](const Json& v) {
+        return v.is_object() &&
+               std::all_of(v.begin(), v.end(), [](const Json& name) { return name.is_string(); });
+    };
+    check("enabled", isBool);
+    check("layout", &readable<ActionLayout>);
+    check("slideSpeed", isNumber);
+    check("edgeWidth", &readable<EdgeWidth>);
+    check("haptics", isBool);
+    check("hapticStrength", &readable<HapticStrength>);
+    check("holdPointer", isBool);
+    check("appRules", isArray);
+    if (const Json* rules = member(*record, "appRules"); rules != nullptr && rules->is_array())
+        for (std::size_t i = 0; i < rules->size(); ++i)
+            if (!Lossy<AppRule>::decode((*rules)[i]).value)
+                problems.push_back("element " + std::to_string(i) +
+                                   " of \"appRules\" could "
+                                   "not be read; it is left out");
+    check("cornerShortcuts", isShortcutMap);
+    check("spans", isObject);
+    if (const Json* spans = member(*record, "spans"); spans != nullptr && spans->is_object())
+        for (Edge edge : allCases<Edge>())
+            if (const auto found = spans->find(toString(edge));
+                found != spans->end() && !Lossy<EdgeSpan>::decode(*found).value)
+                problems.push_back("member " + quoted(toString(edge)) +
+                                   " of \"spans\" could not be read; it is left out");
+    check("magicTrackpad", isBool);
+    for (const std::string& name : repeatedMembers(json))
+        problems.push_back("member " + name + " appears more than once; the last one is used");
+    return problems;
+}
 
 SettingsEncoding encodeSettings(const LumaretSettings& settings) {
     if (!allNumbersFinite(settings))

@@ -23,6 +23,8 @@ struct Stored {
     std::optional<LumaretSettings> record;
     // Why it is unusable: a fixed text that never quotes the value, safe to log.
     const char* reason = "";
+    // The record's text, as read.
+    std::string text;
 };
 
 // The record is a JSON object; earlier versions stored its text as data.
@@ -33,19 +35,19 @@ Stored readStored(const UserDefaults& defaults, const std::string& key) {
     if (const auto* data = std::get_if<Bytes>(&*value)) {
         const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
         if (auto record = LumaretSettings::decode(text))
-            return {Stored::Kind::record, std::move(record)};
-        return {Stored::Kind::unusable, std::nullopt, "data that is not a JSON object"};
+            return {Stored::Kind::record, std::move(record), "", std::string(text)};
+        return {Stored::Kind::unusable, std::nullopt, "data that is not a JSON object", {}};
     }
     if (const auto* json = std::get_if<JsonValue>(&*value)) {
         const std::optional<nlohmann::json> object = parseStoredJson(json->text);
         // An object holding "$data" is data whose bytes did not survive, not a record.
         if (!object || !object->is_object() || object->contains("$data"))
-            return {Stored::Kind::unusable, std::nullopt, "a value that is not a record"};
+            return {Stored::Kind::unusable, std::nullopt, "a value that is not a record", {}};
         if (auto record = LumaretSettings::decode(json->text))
-            return {Stored::Kind::record, std::move(record)};
-        return {Stored::Kind::unusable, std::nullopt, "a value that is not a record"};
+            return {Stored::Kind::record, std::move(record), "", json->text};
+        return {Stored::Kind::unusable, std::nullopt, "a value that is not a record", {}};
     }
-    return {Stored::Kind::unusable, std::nullopt, "a Bool or a string"};
+    return {Stored::Kind::unusable, std::nullopt, "a Bool or a string", {}};
 }
 
 LumaretSettings firstRecord(const UserDefaults& defaults, bool keyboardBacklight) {
@@ -84,8 +86,12 @@ LumaretSettings LumaretSettings::loadAtLaunch(UserDefaults& defaults, const std:
                                               bool keyboardBacklight) {
     const Stored stored = readStored(defaults, key);
     LumaretSettings settings = loadStored(defaults, keyboardBacklight, stored);
-    if (stored.kind == Stored::Kind::record)
+    if (stored.kind == Stored::Kind::record) {
+        // Read leniently, but not in silence: once per launch, what was passed over.
+        for (const std::string& problem : settingsReadingProblems(stored.text))
+            Log::app().error("stored settings: %{public}s", problem);
         return settings; // a record of an earlier version is rewritten at the next save
+    }
     // An unusable value is written over only once a copy of it is safe.
     if (stored.kind == Stored::Kind::unusable && !defaults.keepAside(key)) {
         Log::app().error("stored settings could not be kept aside; they stay until the next "

@@ -10,11 +10,16 @@ FrontmostApp& FrontmostApp::shared() {
 }
 
 void FrontmostApp::start() {
-    if (observer_)
+    if (observer_ || stopped_)
         return;
     // Activations arrive on the main queue; the watch ends with this object.
     observer_ = ActiveApplication::shared().watch(
         [this](const std::optional<std::string>& id) { activated(id); });
+}
+
+void FrontmostApp::stop() {
+    stopped_ = true;
+    observer_.reset();
 }
 
 void FrontmostApp::activated(const std::optional<std::string>& id) {

@@ -27,12 +27,16 @@ public:
 
     // Starts watching activations; a second call does nothing.
     void start();
+    // Ends the watch for good (at quit, so that no thread of the source is
+    // left running when the process's statics go).
+    void stop();
 
 private:
     void activated(const std::optional<std::string>& id);
 
     std::optional<std::string> bundleID_;
     std::unique_ptr<ActiveApplication::Watch> observer_;
+    bool stopped_ = false;
 };
 
 } // namespace lumaret

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumaret {
 
@@ -16,5 +17,13 @@ struct SettingsEncoding {
 };
 
 SettingsEncoding encodeSettings(const LumaretSettings& settings);
+
+// What reading the stored record `json` passed over: each member of the
+// record's own names that is there but could not be read (it took its default),
+// each element or entry that was left out, and each of its names that appears
+// more than once (the last one counts); in the order of the record's members.
+// Fixed texts naming only the record's own members, safe to log. Nothing for
+// a record that reads cleanly, or for text that is no record at all.
+std::vector<std::string> settingsReadingProblems(std::string_view json);
 
 } // namespace lumaret

@@ -76,10 +76,12 @@ private:
 
     void serve(sd_bus* bus) {
         for (;;) {
+            // One call at a time, looking for a stop in between: a desktop
+            // may have queued thousands, and quitting must not wait for them.
             int rc = 0;
-            while ((rc = sd_bus_process(bus, nullptr)) > 0) {
+            while (!worker_.stopRequested() && (rc = sd_bus_process(bus, nullptr)) > 0) {
             }
-            if (rc < 0)
+            if (rc < 0 || worker_.stopRequested())
                 return;
             const int events = sd_bus_get_events(bus);
             std::uint64_t timeout = UINT64_MAX;

@@ -102,7 +102,8 @@ private:
                 return;
             if ((fds[1].revents & POLLIN) != 0)
                 return;
-            if ((fds[0].revents & (POLLERR | POLLHUP)) != 0 || !wayland.readAndDispatch())
+            if ((fds[0].revents & (POLLERR | POLLHUP)) != 0 || !wayland.readAndDispatch() ||
+                worker_.stopRequested())
                 return;
             settle();
         }

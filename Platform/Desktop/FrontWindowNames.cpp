@@ -1,17 +1,18 @@
 #include "Platform/Desktop/FrontWindowNames.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include <algorithm>
 
 namespace lumaret {
 
 namespace {
 
+// Within the length, and shown as it stands: no control characters and none
+// of the marks that reorder text (a right-to-left override could make one
+// application's id read as another's).
 bool isAcceptableName(std::string_view name) {
-    return name.size() <= FrontWindowNames::maximumLength &&
-           std::none_of(name.begin(), name.end(), [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte < 0x20 || byte == 0x7F;
-           });
+    return name.size() <= FrontWindowNames::maximumLength && displayableText(name) == name;
 }
 
 std::string_view withoutDesktopSuffix(std::string_view name) {

@@ -19,7 +19,8 @@ struct FrontWindowNames {
     std::string applicationID;
     std::string windowClass;
 
-    // Both names within maximumLength and free of control characters.
+    // Both names within maximumLength and free of control characters and of
+    // marks that reorder text.
     bool isAcceptable() const;
     // A window of Lumaret itself, which never counts as the application in front.
     bool isOwnWindow() const;

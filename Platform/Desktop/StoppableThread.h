@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,8 +39,11 @@ public:
     }
 
     int stopDescriptor() const { return stopFd_; }
+    // Asked to stop: a thread that works through a backlog looks between items.
+    bool stopRequested() const { return stopping_.load(); }
 
     void stop() {
+        stopping_.store(true);
         if (stopFd_ >= 0) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
@@ -50,6 +54,7 @@ public:
 
 private:
     int stopFd_;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

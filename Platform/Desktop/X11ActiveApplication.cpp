@@ -75,7 +75,9 @@ private:
         xcb_change_window_attributes(x11.raw(), x11.root(), XCB_CW_EVENT_MASK, &mask);
         x11.flush();
         for (;;) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(x11.raw())) {
+            // A stop is looked for between events, not only once all are read.
+            while (xcb_generic_event_t* event =
+                       alive_->load() ? xcb_poll_for_event(x11.raw()) : nullptr) {
                 const bool activation =
                     (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
                     reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == activeAtom;
@@ -83,7 +85,7 @@ private:
                 if (activation)
                     post(onActivate, frontmostOf(x11, entries));
             }
-            if (xcb_connection_has_error(x11.raw()) != 0)
+            if (!alive_->load() || xcb_connection_has_error(x11.raw()) != 0)
                 return;
             pollfd fds[2] = {{x11.fileDescriptor(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR)

@@ -9,21 +9,25 @@ namespace lumaret {
 
 namespace {
 
+// None of these is ever destroyed: a thread that still posts while the
+// process's statics go (one its owner did not stop) must find a queue, not
+// freed memory. Work posted then never runs.
 std::mutex& mainMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 std::shared_ptr<DispatchQueue>& installedMain() {
-    static std::shared_ptr<DispatchQueue> queue;
-    return queue;
+    static auto* const queue = new std::shared_ptr<DispatchQueue>;
+    return *queue;
 }
 
 // Kept apart from the installed queue so that a reference handed out by main()
 // before any installation stays valid for the life of the process.
 const std::shared_ptr<DispatchQueue>& defaultMain() {
-    static const std::shared_ptr<DispatchQueue> queue = std::make_shared<EventLoopQueue>();
-    return queue;
+    static const auto* const queue =
+        new std::shared_ptr<DispatchQueue>(std::make_shared<EventLoopQueue>());
+    return *queue;
 }
 
 } // namespace

@@ -102,7 +102,7 @@ std::optional<UnixSocket> UnixSocket::connect(const std::string& path,
 
 bool UnixSocket::removeSocketFile(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
         return false;
     return ::unlink(path.c_str()) == 0;
 }

@@ -33,7 +33,7 @@ public:
     // give up after `timeout`. Nothing when nobody listens there.
     static std::optional<UnixSocket> connect(const std::string& path,
                                              std::chrono::milliseconds timeout);
-    // Removes the socket at `path`; anything that is not a socket stays.
+    // Removes this user's socket at `path`; anything else stays.
     static bool removeSocketFile(const std::string& path);
 
     // The next pending connection of a listening socket, non-blocking; nothing

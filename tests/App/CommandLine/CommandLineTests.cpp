@@ -91,7 +91,9 @@ TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
         run({QString::fromLatin1(argument)}, true);
         EXPECT_FALSE(instance->accept()) << argument;
     }
-    EXPECT_EQ(run({}, true).status, 0);
+    const Outcome handedOver = run({}, true);
+    EXPECT_EQ(handedOver.status, 0) << handedOver.err;
+    EXPECT_EQ(handedOver.out, "lumaret: Lumaret is already running; it opens its panel\n");
     EXPECT_TRUE(instance->accept());
 }
 

@@ -1,4 +1,5 @@
 #include "App/System/FrontmostApp.h"
+#include "App/System/WorkerThreads.h"
 #include "Platform/Desktop/FakeActiveApplication.h"
 #include "Platform/Dispatch/ManualQueue.h"
 
@@ -85,6 +86,23 @@ TEST_F(FrontmostAppTest, NothingIsReportedBeforeStart) {
     main->runUntilIdle();
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(app.bundleID(), "org.example.Editor");
+}
+
+// At quit: the watch ends and the source goes (with any thread of its own)
+// before the main queue it posts to can.
+TEST_F(FrontmostAppTest, StoppingTheWorkerThreadsEndsTheWatchAndTheSource) {
+    FrontmostApp& app = FrontmostApp::shared();
+    app.start();
+    std::weak_ptr<FakeActiveApplication> installed = source;
+    source.reset();
+    stopWorkerThreads();
+    EXPECT_TRUE(installed.expired());
+    EXPECT_EQ(ActiveApplication::shared().frontmostID(), std::nullopt);
+    // Stopped for good: a later start watches nothing.
+    const auto later = std::make_shared<FakeActiveApplication>();
+    ActiveApplication::install(later);
+    app.start();
+    EXPECT_EQ(later->watchCount, 0);
 }
 
 } // namespace

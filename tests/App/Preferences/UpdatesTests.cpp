@@ -1,11 +1,14 @@
 #include "App/UpdateFeed.h"
 #include "App/Updates.h"
 #include "Platform/Fetch/FakeFeedFetcher.h"
+#include "Platform/Log/CapturingLogSink.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace lumaret {
@@ -71,6 +74,45 @@ TEST_F(UpdatesTest, WithoutAFeedItSaysWhereUpdatesComeFrom) {
     EXPECT_TRUE(fetcher->calls().empty());
 }
 
+TEST_F(UpdatesTest, ACopyBuiltFromSourceSaysHowToUpdateIt) {
+    Updates updates(QString(), QStringLiteral("1.0.0"), Updates::Installation::source);
+    const auto outcome = check(updates, *fetcher, std::nullopt);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(Updates::message(*outcome),
+              QStringLiteral("Lumaret 1.0.0 was built from source. To update it, pull the latest "
+                             "source and build it again."));
+}
+
+TEST_F(UpdatesTest, WordsFromOutsideAreShownAndLoggedAsOnePlainLine) {
+    ScopedLogCapture log;
+    const struct {
+        std::string reason;
+        QString shown;
+    } cases[] = {
+        {R"(<img src="/dev/zero">)", QStringLiteral(R"(<img src="/dev/zero">)")},
+        {R"(<a href="file:///etc/passwd">Install the update</a>)",
+         QStringLiteral(R"(<a href="file:///etc/passwd">Install the update</a>)")},
+        {"busy\x1b[2J\xe2\x80\xae"
+         "evil\nsecond line",
+         QString::fromUtf8("busy\xef\xbf\xbd[2J\xef\xbf\xbd"
+                           "evil second line")},
+        {std::string(5000, 'x'), QString(Updates::longestOutsideText, QLatin1Char('x'))},
+    };
+    for (const auto& c : cases) {
+        Updates updates(feed, QStringLiteral("1.0.0"));
+        const auto outcome = check(updates, *fetcher, FetchResult{std::nullopt, c.reason});
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->error, c.shown);
+        EXPECT_EQ(log.messages().back(), "update check failed: " + c.shown.toStdString());
+
+        std::unique_ptr<QMessageBox> window(Updates::makeWindow(*outcome));
+        EXPECT_EQ(window->textFormat(), Qt::PlainText);
+        EXPECT_EQ(window->text(), QStringLiteral("Could not check for updates: ") + c.shown);
+        // Only the Close button: nothing in the text can be followed.
+        EXPECT_EQ(window->buttons().size(), 1);
+    }
+}
+
 TEST_F(UpdatesTest, TheFeedIsFetchedOutsideWithItsLimits) {
     Updates updates(feed, QStringLiteral("1.0.0"));
     std::optional<Updates::Outcome> outcome;
@@ -112,6 +154,13 @@ TEST_F(UpdatesTest, ANewerVersionOnTheFeedIsOffered) {
     EXPECT_EQ(outcome->url, QStringLiteral("https://example.org/lumaret"));
     EXPECT_EQ(Updates::message(*outcome),
               QStringLiteral("Lumaret 1.1.0 is available (you have 1.0.0)."));
+    // The page is offered only as the https address it was read as.
+    std::unique_ptr<QMessageBox> window(Updates::makeWindow(*outcome));
+    EXPECT_EQ(window->buttons().size(), 2);
+    Updates::Outcome elsewhere = *outcome;
+    elsewhere.url = QStringLiteral("file:///etc/passwd");
+    window.reset(Updates::makeWindow(elsewhere));
+    EXPECT_EQ(window->buttons().size(), 1);
 }
 
 TEST_F(UpdatesTest, EachAnswerOfTheFetchHasItsOutcome) {

@@ -17,8 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <latch>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace lumaret {
@@ -104,6 +108,117 @@ TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopen) {
     EXPECT_TRUE(later.notifyRunning());
     EXPECT_TRUE(settle([&] { return reopened == 1; }));
     EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
+}
+
+TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
+    constexpr int launches = 8;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::unique_ptr<SingleInstance>> instances;
+        for (int i = 0; i < launches; ++i)
+            instances.push_back(std::make_unique<SingleInstance>(socketPath()));
+        std::vector<SingleInstance::Launch> outcomes(launches);
+        std::latch ready(launches);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < launches; ++i)
+            threads.emplace_back([&, i] {
+                ready.arrive_and_wait();
+                outcomes[i] = instances[i]->claim();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        const auto first =
+            std::find(outcomes.begin(), outcomes.end(), SingleInstance::Launch::first);
+        ASSERT_NE(first, outcomes.end()) << "round " << round;
+        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), SingleInstance::Launch::handedOver),
+                  launches - 1)
+            << "round " << round;
+        // The later launches' messages waited for the first to serve.
+        int reopened = 0;
+        instances[first - outcomes.begin()]->serve([&] { ++reopened; });
+        EXPECT_TRUE(settle([&] { return reopened == launches - 1; })) << "round " << round;
+    }
+}
+
+TEST_F(SingleInstanceTest, SomethingElseAtTheSocketsPathIsNamedAndNoSecondCopyRuns) {
+    const std::string path = socketPath().toStdString();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } squatters[] = {
+        {"a file",
+         [&] {
+             folder.write("lumaret.socket", "mine");
+         }},
+        {"a folder",
+         [&] {
+             std::filesystem::create_directory(path);
+         }},
+        {"a FIFO",
+         [&] {
+             ::mkfifo(path.c_str(), 0600);
+         }},
+        {"a dangling link",
+         [&] {
+             std::filesystem::create_symlink(folder / "nowhere", path);
+         }},
+    };
+    for (const auto& squatter : squatters) {
+        squatter.make();
+        ScopedLogCapture log;
+        {
+            SingleInstance first(socketPath());
+            EXPECT_EQ(first.claim(), SingleInstance::Launch::first) << squatter.what;
+            ASSERT_FALSE(log.messages().empty()) << squatter.what;
+            EXPECT_EQ(log.messages().back(),
+                      path + " is " + squatter.what +
+                          ", not Lumaret's socket; a later launch cannot reach this one until it "
+                          "is removed");
+
+            SingleInstance later(socketPath());
+            EXPECT_EQ(later.claim(), SingleInstance::Launch::refused) << squatter.what;
+            EXPECT_EQ(later.refusal(), "Lumaret is already running but cannot be reached: " + path +
+                                           " is " + squatter.what + ", not its socket");
+            EXPECT_EQ(log.messages().back(), later.refusal());
+        }
+        // Left as it was found.
+        EXPECT_EQ(describePathEntry(path), squatter.what);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(SingleInstanceTest, ALockThatIsNotAFileOfOursIsNeverUsed) {
+    std::filesystem::create_directory(folder / "lumaret.lock");
+    SingleInstance launch(socketPath());
+    EXPECT_EQ(launch.claim(), SingleInstance::Launch::refused);
+    EXPECT_EQ(launch.refusal(),
+              "cannot make sure that only one Lumaret runs: " + (folder / "lumaret.lock") +
+                  " is a folder, not Lumaret's lock; remove it and start "
+                  "Lumaret again");
+    EXPECT_FALSE(QFile::exists(socketPath()));
+
+    // A folder where nothing can be made is no safe folder: logged, and the
+    // launch runs as it would without one.
+    ScopedLogCapture log;
+    const QString nowhere = QString::fromStdString(folder.path() / "missing" / "lumaret.socket");
+    EXPECT_EQ(SingleInstance(nowhere).claim(), SingleInstance::Launch::first);
+    ASSERT_FALSE(log.messages().empty());
+    EXPECT_EQ(log.messages()[0], "no single-instance lock at " +
+                                     (folder.path() / "missing" / "lumaret.lock").string() +
+                                     " (cannot be created: No such file or directory); running "
+                                     "without one");
+}
+
+TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
+    {
+        auto dead = UnixSocket::listen(socketPath().toStdString(), 1);
+        ASSERT_TRUE(dead);
+    }
+    SingleInstance first(socketPath());
+    EXPECT_EQ(first.claim(), SingleInstance::Launch::first);
+    int reopened = 0;
+    first.serve([&] { ++reopened; });
+    EXPECT_EQ(SingleInstance(socketPath()).claim(), SingleInstance::Launch::handedOver);
+    EXPECT_TRUE(settle([&] { return reopened == 1; }));
 }
 
 TEST_F(SingleInstanceTest, TheSocketIsForThisUserAloneAndGoesWithTheInstance) {

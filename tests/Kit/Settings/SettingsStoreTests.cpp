@@ -89,6 +89,46 @@ TEST(SettingsStore, AStoredRecordIsReturnedAsStored) {
     EXPECT_EQ(defaults.writeCount(), writes);
 }
 
+TEST(SettingsStore, EachMemberPassedOverAtLaunchIsNamedInTheLog) {
+    const struct {
+        std::string record;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {R"({"slideSpeed":"fast","enabled":false})",
+         {"stored settings: member \"slideSpeed\" could not be read; its default is used"}},
+        {R"({"enabled":1,"layout":[],"edgeWidth":"huge","haptics":"yes","hapticStrength":2,)"
+         R"("holdPointer":{},"appRules":{},"cornerShortcuts":{"topLeft":3},"spans":5,)"
+         R"("magicTrackpad":"no"})",
+         {"stored settings: member \"enabled\" could not be read; its default is used",
+          "stored settings: member \"layout\" could not be read; its default is used",
+          "stored settings: member \"edgeWidth\" could not be read; its default is used",
+          "stored settings: member \"haptics\" could not be read; its default is used",
+          "stored settings: member \"hapticStrength\" could not be read; its default is used",
+          "stored settings: member \"holdPointer\" could not be read; its default is used",
+          "stored settings: member \"appRules\" could not be read; its default is used",
+          "stored settings: member \"cornerShortcuts\" could not be read; its default is used",
+          "stored settings: member \"spans\" could not be read; its default is used",
+          "stored settings: member \"magicTrackpad\" could not be read; its default is used"}},
+        {R"({"appRules":[{"bundleID":"a"},{"name":"b"}],"spans":{"left":{},"top":5,"x":1}})",
+         {"stored settings: element 1 of \"appRules\" could not be read; it is left out",
+          "stored settings: member \"top\" of \"spans\" could not be read; it is left out"}},
+        {R"({"haptics":false,"haptics":true,"unknown":1,"unknown":2})",
+         {"stored settings: member \"haptics\" appears more than once; the last one is used"}},
+        // Absent, null, a number clamped, names of no member: read as they should be.
+        {R"({"enabled":null,"slideSpeed":9,"other":"x"})", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        MemoryDefaults defaults;
+        defaults.setJson(key, c.record);
+        ScopedLogCapture log;
+        LumaretSettings::loadAtLaunch(defaults, key, true);
+        EXPECT_EQ(log.messages(), c.logged);
+        // The leniency itself is unchanged.
+        EXPECT_EQ(LumaretSettings::load(defaults, key, true), *LumaretSettings::decode(c.record));
+    }
+}
+
 TEST(SettingsStore, AnUnusableValueIsKeptAsideAndLoggedBeforeTheFreshRecordIsWritten) {
     const struct {
         const char* name;

@@ -169,6 +169,15 @@ TEST_F(BusActiveApplicationTest, ArgumentsMustBeTwoShortPlainStrings) {
         strings("", std::string(FrontWindowNames::maximumLength + 1, 'a')),
         strings("firefox-esr\n", ""),
         strings("", "Firefox\x1b[2J"),
+        // Marks that reorder text: U+202E, U+2066, U+200F.
+        strings("org.example.\xe2\x80\xae"
+                "txt.exe",
+                ""),
+        strings("", "Fire\xe2\x81\xa6"
+                    "fox"),
+        strings("\xe2\x80\x8f"
+                "org.kde.konsole",
+                ""),
     };
     for (const auto& append : refused)
         EXPECT_EQ(fake->report(append), invalidArgs);
@@ -178,6 +187,24 @@ TEST_F(BusActiveApplicationTest, ArgumentsMustBeTwoShortPlainStrings) {
     const std::string longest(FrontWindowNames::maximumLength, 'a');
     EXPECT_EQ(fake->report(strings(longest, "")), "");
     EXPECT_EQ(awaitSeen(2).back(), longest);
+    // Letters beyond ASCII are names like any other.
+    EXPECT_EQ(fake->report(strings("org.example.Caf\xc3\xa9", "")), "");
+    EXPECT_EQ(awaitSeen(3).back(), "org.example.Caf\xc3\xa9");
+}
+
+TEST_F(BusActiveApplicationTest, AStopEndsTheServiceBetweenTwoCallsOfABacklog) {
+    const auto fake = desktop({kwin}, {.activeWindow = {"org.kde.konsole", ""}});
+    ASSERT_TRUE(start(std::make_unique<KWinScriptRoute>(script)));
+    awaitSeen(1);
+    // Each call a change, so that each one would be posted to the main queue.
+    constexpr std::size_t backlog = 20000;
+    ASSERT_TRUE(
+        fake->reportWithoutWaiting({{"firefox-esr", ""}, {"org.kde.konsole", ""}}, backlog));
+    awaitSeen(2);
+    // Stopped while the backlog is being served: what is left is not served.
+    source.reset();
+    main->runUntilIdle();
+    EXPECT_LT(seen.size(), backlog / 2);
 }
 
 TEST_F(BusActiveApplicationTest, KWinRouteIsUnavailableWithoutKWinOrItsScript) {

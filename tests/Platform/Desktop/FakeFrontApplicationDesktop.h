@@ -79,6 +79,22 @@ public:
             return sd_bus_message_append(m, "ss", applicationID.c_str(), windowClass.c_str());
         });
     }
+    // Makes `count` calls as the desktop without waiting for answers, as the
+    // KWin script does, taking the names in turn; true once all are on the bus.
+    bool reportWithoutWaiting(const std::vector<std::pair<std::string, std::string>>& names,
+                              std::size_t count) {
+        std::lock_guard lock(busMutex_);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& [applicationID, windowClass] = names[i % names.size()];
+            if (sd_bus_call_method_async(bus_, nullptr, BusActiveApplication::serviceName,
+                                         BusActiveApplication::objectPath,
+                                         BusActiveApplication::interfaceName, "Activated", nullptr,
+                                         nullptr, "ss", applicationID.c_str(),
+                                         windowClass.c_str()) < 0)
+                return false;
+        }
+        return sd_bus_flush(bus_) >= 0;
+    }
     // The same call from a connection that is not the desktop.
     static std::string reportAsStranger(const std::string& address,
                                         const std::string& applicationID,
