@@ -64,6 +64,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 1. The tray icon. Made even while no tray is there: Qt puts it in the
     //    tray that appears later (a tray host starting after us at login).
     const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
+    trayAvailable_ = trayNow;
     if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
         makeStatusItem();
     if (!trayNow)
@@ -227,7 +228,8 @@ void AppDelegate::makeStatusItem() {
 }
 
 void AppDelegate::trayChanged() {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayAvailable_)
         Log::app().info("a system tray appeared: showing the tray icon");
     else
         Log::app().info("the system tray went away");
@@ -329,8 +331,7 @@ OnboardingWindowController& AppDelegate::makeOnboarding() {
 
 // Without a tray nothing else would be left on screen: the panel opens.
 void AppDelegate::onboardingClosed() {
-    if (QSystemTrayIcon::isSystemTrayAvailable() ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (trayAvailable_ || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     Log::app().info("welcome window closed and no system tray: the panel opens");
     showSettings();

@@ -91,6 +91,8 @@ private:
     QString shownState_;
     std::unique_ptr<TrayPaintWatch> trayPaintWatch_;
     bool launched_ = false;
+    // A tray holds the icon (as the tray's owner last said).
+    bool trayAvailable_ = false;
     // Queued work that outlives the delegate finds it gone.
     std::shared_ptr<AppDelegate*> self_;
 };

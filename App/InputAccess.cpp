@@ -18,12 +18,6 @@ std::string InputAccess::rulePath(std::string_view rule) {
     return found.isEmpty() ? "data/" + name.toStdString() : found.toStdString();
 }
 
-std::string InputAccess::installCommands(const std::string& touchpadRulePath,
-                                         const std::string& keyboardRulePath) {
-    return InputAccessState{UinputAccess::notWritable, true}.commands(touchpadRulePath,
-                                                                      keyboardRulePath);
-}
-
 InputAccess& InputAccess::shared() {
     static InputAccess* const access = new InputAccess;
     return *access;

@@ -16,11 +16,12 @@ namespace lumaret {
 class PermissionWatch;
 
 // The input permission: touchpads readable and /dev/uinput writable (the
-// virtual keyboard), granted by the two udev rules Lumaret ships. It keeps
-// the touchpads' state of the last start, logs each missing half once with
-// the rule that grants it, and, watching the device folder, re-creates the
-// virtual keyboard and reopens the touchpads as soon as they become usable,
-// without a restart and without polling. Main thread only.
+// virtual keyboard), granted by the two udev rules Lumaret ships once the
+// uinput module is loaded. It keeps the touchpads' state of the last start,
+// logs each missing half once with the rule or module that grants it, and,
+// watching the device folder, re-creates the virtual keyboard and reopens the
+// touchpads as soon as they become usable, and sees the node go, without a
+// restart and without polling. Main thread only.
 class InputAccess final {
 public:
     static constexpr std::string_view touchpadRule = InputAccessState::touchpadRule;
@@ -59,9 +60,6 @@ public:
     // Where a shipped rule file is (installed, or in the source tree), else
     // its path in the source tree, "data/udev/NAME".
     static std::string rulePath(std::string_view rule);
-    // The commands that install both rules and apply them at once, one per line.
-    static std::string installCommands(const std::string& touchpadRulePath,
-                                       const std::string& keyboardRulePath);
 
     // Called after any change of state.
     Subscription subscribe(std::function<void()> callback) {

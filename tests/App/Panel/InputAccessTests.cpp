@@ -157,9 +157,9 @@ TEST_F(InputAccessTest, ALossFoundAtATouchLetsTheNodesReturnGrantAgain) {
 }
 
 TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
-    const std::string commands =
-        InputAccess::installCommands("/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
-                                     "/home/a b/it's/70-lumaret-uinput.rules");
+    const std::string commands = InputAccessState{UinputAccess::notWritable, true}.commands(
+        "/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
+        "/home/a b/it's/70-lumaret-uinput.rules");
     EXPECT_EQ(commands, "sudo install -m 0644 /usr/share/lumaret/udev/70-lumaret-touchpad.rules "
                         "/etc/udev/rules.d/\n"
                         "sudo install -m 0644 '/home/a b/it'\\''s/70-lumaret-uinput.rules' "
