@@ -178,17 +178,17 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 }
 
 void OnboardingView::openHelp() {
-    if (openHelpPage()) {
-        helpFailed_->hide();
-    } else {
-        const std::string path = Accessibility::helpPath();
+    const bool opened = openHelpPage();
+    const QString path = QString::fromStdString(Accessibility::helpPath());
+    if (path.isEmpty())
         helpFailed_->setText(
-            path.empty()
-                ? QStringLiteral("The help page is not installed; the README says the same.")
-                : QStringLiteral("Nothing could open the help page. It is at ") +
-                      QString::fromStdString(path));
-        helpFailed_->show();
-    }
+            QStringLiteral("The help page is not installed; the README says the same."));
+    else if (opened)
+        // The desktop's opener says yes even where no browser takes the page.
+        helpFailed_->setText(QStringLiteral("If no browser opened, the help page is at ") + path);
+    else
+        helpFailed_->setText(QStringLiteral("Nothing could open the help page. It is at ") + path);
+    helpFailed_->show();
     emit contentChanged();
 }
 

@@ -39,7 +39,8 @@ public:
     QPushButton* doneButton() const { return done_; }
     QPushButton* copyButton() const { return copy_; }
     QPlainTextEdit* commands() const { return commands_; }
-    // The line that says the help page could not be opened (hidden until then).
+    // The line that says where the help page is, for when nothing opened it
+    // (hidden until "Open help" is pressed).
     WrappedText* helpFailed() const { return helpFailed_; }
     // Opens the help page through the desktop; true when something took it.
     std::function<bool()> openHelpPage = [] {

@@ -77,7 +77,14 @@ waitfor 20 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 icon_x=$((tray_x + tray_w / 2)) icon_y=$((tray_y + tray_h / 2))
 idle_kb=$(rss_kb "$app")
-xdotool mousemove "$icon_x" "$icon_y" click 1
+# The replayed slide may still hold the pointer where it is: click once it moves.
+pointer_on_icon() {
+    xdotool mousemove "$icon_x" "$icon_y"
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq "$icon_x" ] && [ "$Y" -eq "$icon_y" ]
+}
+waitfor 10 pointer_on_icon || fail "the pointer did not reach the tray icon"
+xdotool click 1
 waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
 sleep 0.3 # let the panel settle on its height before reading its geometry
 eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"

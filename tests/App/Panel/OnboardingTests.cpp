@@ -115,15 +115,25 @@ TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
 
     EXPECT_FALSE(view->helpFailed()->isVisibleTo(controller.window()));
-    view->openHelpPage = [] {
-        return false;
-    };
-    view->openButton()->click();
-    EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
     const std::string path = Accessibility::helpPath();
-    EXPECT_EQ(view->helpFailed()->text().toStdString(),
-              path.empty() ? "The help page is not installed; the README says the same."
-                           : "Nothing could open the help page. It is at " + path);
+    const struct {
+        bool opened;
+        std::string line;
+    } cases[] = {
+        {false, "Nothing could open the help page. It is at " + path},
+        // The desktop's opener answers yes even with no browser to take the page.
+        {true, "If no browser opened, the help page is at " + path},
+    };
+    for (const auto& c : cases) {
+        view->openHelpPage = [&] {
+            return c.opened;
+        };
+        view->openButton()->click();
+        EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
+        EXPECT_EQ(view->helpFailed()->text().toStdString(),
+                  path.empty() ? "The help page is not installed; the README says the same."
+                               : c.line);
+    }
 }
 
 // The fault: the headline said one permission whatever was missing, and a
