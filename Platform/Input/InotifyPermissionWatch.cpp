@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t nodeEvents =
     IN_ATTRIB | IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
 constexpr std::uint32_t arrived = IN_CREATE | IN_MOVED_TO;
-constexpr std::uint32_t left = IN_DELETE | IN_MOVED_FROM;
+constexpr std::uint32_t departed = IN_DELETE | IN_MOVED_FROM;
 
 bool isUinput(std::string_view name) {
     return name == "uinput";
@@ -80,7 +80,7 @@ bool InotifyPermissionWatch::handle(const inotify_event& event, std::string_view
         return true;
     }
     if (event.wd == folderWatch_ && name == "input" && (event.mask & IN_ISDIR)) {
-        if (event.mask & left)
+        if (event.mask & departed)
             forgetInputFolder();
         if (event.mask & arrived)
             watchInputFolder();

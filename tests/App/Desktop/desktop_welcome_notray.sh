@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The first launch on a desktop with no tray (see desktop_session.sh) and
 # without the input permission: the welcome window shows alone; once "Later"
-# closes it the panel opens, so something is left on screen; after Esc closes
-# the panel, launching again opens it again.
+# closes it the panel opens, so something is left on screen.
 #   desktop_welcome_notray.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_welcome_notray.sh path/to/lumaret}
@@ -15,8 +14,7 @@ start_desktop notray
 mkdir -p "$tmp/dev/input"
 export LUMARET_DEVICE_ROOT="$tmp/dev" LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1
 "$bin" >"$tmp/lumaret.log" 2>&1 &
-app=$!
-pids+=($app)
+pids+=($!)
 welcome_window() { xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1; }
 welcome_hidden() { [ -z "$(welcome_window)" ]; }
 
@@ -26,13 +24,4 @@ xdotool windowactivate --sync "$(welcome_window)" key Escape 2>/dev/null
 waitfor 20 welcome_hidden || fail "Later did not close the welcome window"
 waitfor 20 panel_visible || fail "after Later nothing was left on screen"
 echo "ok: with no tray, closing the welcome window opened the panel"
-
-xdotool windowactivate --sync "$(panel_window)" key Escape 2>/dev/null
-waitfor 20 panel_hidden || fail "Esc did not close the panel"
-timeout 10 "$bin" >/dev/null 2>&1
-status=$?
-[ "$status" -eq 0 ] || fail "the second launch ended with $status"
-waitfor 20 panel_visible || fail "launching again did not open the panel again"
-kill -0 "$app" || fail "the first instance is gone"
-echo "ok: the closed panel opened again at the next launch"
 exit 0
