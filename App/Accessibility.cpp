@@ -13,8 +13,8 @@ namespace lumaret {
 
 namespace {
 
-std::function<bool()>& trustCheck() {
-    static std::function<bool()> check;
+std::function<UinputAccess()>& accessCheck() {
+    static std::function<UinputAccess()> check;
     return check;
 }
 
@@ -33,9 +33,13 @@ std::string Accessibility::paneURL() {
 }
 
 bool Accessibility::isTrusted() {
-    if (const auto& check = trustCheck())
+    return keyboardAccess() == UinputAccess::writable;
+}
+
+UinputAccess Accessibility::keyboardAccess() {
+    if (const auto& check = accessCheck())
         return check();
-    return EventPoster::canPostEvents();
+    return EventPoster::access();
 }
 
 bool Accessibility::openSettings() {
@@ -53,7 +57,17 @@ std::string Accessibility::helpPath() {
 }
 
 void Accessibility::setTrustCheck(std::function<bool()> check) {
-    trustCheck() = std::move(check);
+    if (!check) {
+        accessCheck() = nullptr;
+        return;
+    }
+    accessCheck() = [check = std::move(check)] {
+        return check() ? UinputAccess::writable : UinputAccess::notWritable;
+    };
+}
+
+void Accessibility::setAccessCheck(std::function<UinputAccess()> check) {
+    accessCheck() = std::move(check);
 }
 
 } // namespace lumaret

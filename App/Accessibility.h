@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Input/UinputAccess.h"
+
 #include <functional>
 #include <string>
 
@@ -15,14 +17,20 @@ struct Accessibility {
     static std::string paneURL();
     // Asked afresh at every call.
     static bool isTrusted();
+    // The same, and when not trusted, why (no uinput node, or one not open to
+    // this user). Asked afresh at every call.
+    static UinputAccess keyboardAccess();
     // Opens the help page through the desktop (there is no system prompt to
     // ask first); false when nothing could open it.
     static bool openSettings();
     // The help page's path; empty when it is not installed.
     static std::string helpPath();
 
-    // Replaces the trust check (tests); nullptr restores the real one.
+    // Replaces the trust check (tests); nullptr restores the real one. An
+    // untrusted answer counts as a node not open to this user.
     static void setTrustCheck(std::function<bool()> check);
+    // Replaces the check with one that also says why (tests); nullptr restores it.
+    static void setAccessCheck(std::function<UinputAccess()> check);
 };
 
 } // namespace lumaret

@@ -64,6 +64,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // 1. The tray icon. Made even while no tray is there: Qt puts it in the
     //    tray that appears later (a tray host starting after us at login).
     const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
+    trayAvailable_ = trayNow;
     if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
         makeStatusItem();
     if (!trayNow)
@@ -176,9 +177,7 @@ void AppDelegate::finishLaunching(bool trayNow) {
         UserDefaults& defaults = UserDefaults::standard();
         if (!defaults.boolValue(onboardingShownKey)) {
             defaults.setBool(onboardingShownKey, true);
-            if (!onboarding_)
-                onboarding_ = std::make_unique<OnboardingWindowController>(false);
-            onboarding_->show();
+            makeOnboarding().show();
         }
     }
 
@@ -229,7 +228,8 @@ void AppDelegate::makeStatusItem() {
 }
 
 void AppDelegate::trayChanged() {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (trayAvailable_)
         Log::app().info("a system tray appeared: showing the tray icon");
     else
         Log::app().info("the system tray went away");
@@ -258,10 +258,14 @@ void AppDelegate::watchAccessibility() {
 }
 
 QString AppDelegate::toolTip(bool enabled) {
-    const std::string_view state =
-        MainPageRules::subtitle(enabled, InputAccess::shared().touchpads());
-    return QStringLiteral("Lumaret: ") +
-           QString::fromUtf8(state.data(), static_cast<qsizetype>(state.size()));
+    const InputAccess& access = InputAccess::shared();
+    std::string state(
+        MainPageRules::subtitle(enabled, access.touchpads(), access.keyboardAccess()));
+    // The header has room for one reason; the tooltip names both.
+    const std::string_view keyboard = InputAccessState::keyboardHeadline(access.keyboardAccess());
+    if (enabled && !access.touchpads().isReading() && !keyboard.empty())
+        state += "; " + std::string(keyboard);
+    return QStringLiteral("Lumaret: ") + QString::fromStdString(state);
 }
 
 void AppDelegate::showState() {
@@ -308,9 +312,29 @@ void AppDelegate::showSettings() {
 
 void AppDelegate::askAccessibility() {
     PanelController::shared().close(false);
-    if (!onboarding_)
+    makeOnboarding().show();
+}
+
+OnboardingWindowController& AppDelegate::makeOnboarding() {
+    if (!onboarding_) {
         onboarding_ = std::make_unique<OnboardingWindowController>(false);
-    onboarding_->show();
+        onboarding_->onClosed = [self = self_] {
+            // After the close is over, so the panel is not raised under it.
+            DispatchQueue::main().async([self] {
+                if (*self)
+                    (*self)->onboardingClosed();
+            });
+        };
+    }
+    return *onboarding_;
+}
+
+// Without a tray nothing else would be left on screen: the panel opens.
+void AppDelegate::onboardingClosed() {
+    if (trayAvailable_ || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    Log::app().info("welcome window closed and no system tray: the panel opens");
+    showSettings();
 }
 
 void AppDelegate::restartTrackpads() {
@@ -325,6 +349,11 @@ void AppDelegate::accessibilityChanged(PermissionTracker::Change change) {
     hooks_.uninstall();
     if (change == PermissionTracker::Change::granted)
         hooks_.install();
+    else
+        // A loss found at a touch, before the device folder's watch told:
+        // the input permission learns it too, so the node's return grants
+        // again without waiting for the next touch.
+        InputAccess::shared().refresh();
 }
 
 void AppDelegate::setDimmed(bool dimmed) {

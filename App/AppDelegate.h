@@ -53,10 +53,13 @@ public:
 
     QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
     // The tray icon's tooltip: the name and the state (On, Paused, or why no
-    // touchpad is read).
+    // touchpad is read and why no key can be pressed).
     static QString toolTip(bool enabled);
     bool iconDimmed() const { return dimmed_; }
     OnboardingWindowController* onboarding() const { return onboarding_.get(); }
+    // The edge controller's hook: the event tap follows the permission, and a
+    // loss it found reaches the input permission's own state.
+    void accessibilityChanged(PermissionTracker::Change change);
 
 private slots:
     void trayChanged();
@@ -68,8 +71,9 @@ private:
     // held the icon at launch.
     void finishLaunching(bool trayNow);
     void refreshIcon();
-    void accessibilityChanged(PermissionTracker::Change change);
     void setDimmed(bool dimmed);
+    OnboardingWindowController& makeOnboarding();
+    void onboardingClosed();
     void watchAccessibility();
     void showState();
 
@@ -87,6 +91,8 @@ private:
     QString shownState_;
     std::unique_ptr<TrayPaintWatch> trayPaintWatch_;
     bool launched_ = false;
+    // A tray holds the icon (as the tray's owner last said).
+    bool trayAvailable_ = false;
     // Queued work that outlives the delegate finds it gone.
     std::shared_ptr<AppDelegate*> self_;
 };

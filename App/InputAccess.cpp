@@ -11,36 +11,11 @@
 
 namespace lumaret {
 
-namespace {
-
-// A path as one shell word: single-quoted unless it is plain.
-std::string shellWord(const std::string& path) {
-    const bool plain = !path.empty() &&
-                       path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                              "0123456789/._-+") == std::string::npos;
-    if (plain)
-        return path;
-    std::string quoted = "'";
-    for (const char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-} // namespace
-
 std::string InputAccess::rulePath(std::string_view rule) {
     const QString name = QStringLiteral("udev/") +
                          QString::fromUtf8(rule.data(), static_cast<qsizetype>(rule.size()));
     const QString found = installedDataFile(name);
     return found.isEmpty() ? "data/" + name.toStdString() : found.toStdString();
-}
-
-std::string InputAccess::installCommands(const std::string& touchpadRulePath,
-                                         const std::string& keyboardRulePath) {
-    return "sudo install -m 0644 " + shellWord(touchpadRulePath) + " /etc/udev/rules.d/\n" +
-           "sudo install -m 0644 " + shellWord(keyboardRulePath) + " /etc/udev/rules.d/\n" +
-           "sudo udevadm control --reload\n"
-           "sudo udevadm trigger --subsystem-match=input --subsystem-match=misc --action=change";
 }
 
 InputAccess& InputAccess::shared() {
@@ -49,7 +24,7 @@ InputAccess& InputAccess::shared() {
 }
 
 InputAccess::InputAccess()
-    : keyboardWritable([] { return Accessibility::isTrusted(); }), recreateKeyboard([] {
+    : keyboardCheck([] { return Accessibility::keyboardAccess(); }), recreateKeyboard([] {
           // The poster of a process without the permission drops everything:
           // make the real one now that the node opens.
           EventPoster::install(nullptr);
@@ -61,8 +36,8 @@ InputAccess::~InputAccess() {
     *self_ = nullptr;
 }
 
-bool InputAccess::ready() const {
-    return keyboard_ && touchpads_.state != TouchpadStatus::State::unreadable;
+InputAccessState InputAccess::state() const {
+    return {keyboard_, touchpads_.state == TouchpadStatus::State::unreadable};
 }
 
 void InputAccess::touchpadsStarted(const TouchpadStatus& status) {
@@ -86,22 +61,22 @@ void InputAccess::touchpadsStarted(const TouchpadStatus& status) {
 }
 
 void InputAccess::refresh() {
-    const bool writable = keyboardWritable && keyboardWritable();
-    if (keyboardKnown_ && writable == keyboard_)
+    const UinputAccess access = keyboardCheck ? keyboardCheck() : UinputAccess::missing;
+    if (keyboardKnown_ && access == keyboard_)
         return;
-    const bool granted = keyboardKnown_ && writable;
+    const bool granted = keyboardKnown_ && access == UinputAccess::writable;
     keyboardKnown_ = true;
-    keyboard_ = writable;
-    if (!writable && !keyboardLogged_) {
-        Log::app().error("%{public}s cannot be opened for writing: install %{public}s (see the "
-                         "README); keys are pressed as soon as it can",
-                         UinputEventPoster::devicePath(), std::string(keyboardRule));
-        keyboardLogged_ = true;
+    keyboard_ = access;
+    const std::string node = UinputEventPoster::devicePath();
+    const std::string line = InputAccessState::keyboardLogLine(access, node);
+    // Once per distinct problem, not at every look.
+    if (!line.empty() && line != keyboardLogged_) {
+        Log::app().error("%{public}s", line);
+        keyboardLogged_ = line;
     }
     if (granted) {
-        Log::app().info("%{public}s writable: virtual keyboard made again",
-                        UinputEventPoster::devicePath());
-        keyboardLogged_ = false;
+        Log::app().info("%{public}s writable: virtual keyboard made again", node);
+        keyboardLogged_.clear();
         if (recreateKeyboard)
             recreateKeyboard();
     }

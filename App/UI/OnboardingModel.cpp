@@ -6,16 +6,19 @@
 namespace lumaret {
 
 OnboardingModel::OnboardingModel(QObject* parent)
-    : QObject(parent), isTrusted([] { return InputAccess::shared().ready(); }) {}
+    : QObject(parent), readState([] { return InputAccess::shared().state(); }) {}
 
 OnboardingModel::~OnboardingModel() = default;
 
-void OnboardingModel::setAllowed(bool allowed) {
-    if (allowed == allowed_)
+void OnboardingModel::setState(const InputAccessState& state) {
+    if (state == state_)
         return;
-    allowed_ = allowed;
-    Log::app().info("welcome window: input access %{public}s", allowed ? "allowed" : "not allowed");
-    emit allowedChanged();
+    const bool wasAllowed = allowed();
+    state_ = state;
+    if (allowed() != wasAllowed)
+        Log::app().info("welcome window: input access %{public}s",
+                        allowed() ? "allowed" : "not allowed");
+    emit stateChanged();
 }
 
 void OnboardingModel::startWatching() {
@@ -29,7 +32,8 @@ void OnboardingModel::stopWatching() {
 }
 
 void OnboardingModel::permissionChanged() {
-    setAllowed(isTrusted ? isTrusted() : false);
+    if (readState)
+        setState(readState());
 }
 
 } // namespace lumaret

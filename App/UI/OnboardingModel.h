@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/InputAccessState.h"
 #include "Kit/Published.h"
 
 #include <QObject>
@@ -8,24 +9,26 @@
 
 namespace lumaret {
 
-// The state of the onboarding window: whether the input permission is there
-// (touchpads readable, the virtual keyboard writable). While the window is
-// open it follows the input permission's watch, so it turns ready as soon as
-// the rules are applied; nothing is polled. Main thread only.
+// The state of the onboarding window: what of the input permission is still
+// missing (the uinput module, the virtual keyboard's rule, the touchpad's
+// rule), and so whether it is there. While the window is open it follows the
+// input permission's watch, so it turns ready as soon as the last step is
+// taken; nothing is polled. Main thread only.
 class OnboardingModel final : public QObject {
     Q_OBJECT
 public:
     explicit OnboardingModel(QObject* parent = nullptr);
     ~OnboardingModel() override;
 
-    bool allowed() const { return allowed_; }
-    void setAllowed(bool allowed);
+    bool allowed() const { return state_.ready(); }
+    const InputAccessState& state() const { return state_; }
+    void setState(const InputAccessState& state);
     // Closes the window; the controller sets it.
     std::function<void()> close = [] {
     };
     // Asked at every change of the permission; both halves of the input
-    // permission by default.
-    std::function<bool()> isTrusted;
+    // permission as last looked by default.
+    std::function<InputAccessState()> readState;
 
     // Follows the permission, or keeps following it: never twice at once.
     void startWatching();
@@ -35,10 +38,12 @@ public:
     void permissionChanged();
 
 signals:
-    void allowedChanged();
+    // What is missing changed (allowed or not, or another step).
+    void stateChanged();
 
 private:
-    bool allowed_ = false;
+    // Nothing known yet: missing both halves, as at a first launch.
+    InputAccessState state_{UinputAccess::notWritable, true};
     Subscription watch_;
 };
 

@@ -34,18 +34,7 @@ void keepTextClearOfBorder(QPushButton* button) {
         std::max(button->sizeHint().width(), text + 2 * OnboardingView::buttonPadding));
 }
 
-constexpr const char* waitingHeadline = "One permission, and Lumaret is ready";
-constexpr const char* readyHeadline = "Lumaret is ready";
-constexpr const char* waitingSubtitle =
-    "Lumaret needs input access once: install the two udev rules it ships.";
-constexpr const char* readySubtitle =
-    "Input access is allowed. Slide along the edges of the touchpad to try it.";
-
-constexpr const char* rulesText =
-    "Lumaret ships two udev rules: 70-lumaret-touchpad.rules lets you read touchpads, "
-    "70-lumaret-uinput.rules lets it press keys through its virtual keyboard. Install them "
-    "with these commands in a terminal (sudo asks for your password); Lumaret turns ready on "
-    "its own.";
+constexpr const char* copyTitle = "Copy commands";
 
 // A symbol in one colour, centred in its box; decoration only.
 class SymbolView final : public QWidget {
@@ -91,11 +80,10 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 
     layout->addWidget(new AppIconArt(64), 0, Qt::AlignLeft);
     addSpace(layout, 16);
-    headline_ =
-        text(waitingHeadline, TextStyles::title2, PanelInk::Level::primary, QFont::DemiBold);
+    headline_ = text("", TextStyles::title2, PanelInk::Level::primary, QFont::DemiBold);
     layout->addWidget(headline_);
     addSpace(layout, 6);
-    subtitle_ = text(waitingSubtitle, TextStyles::body, PanelInk::Level::secondary);
+    subtitle_ = text("", TextStyles::body, PanelInk::Level::secondary);
     layout->addWidget(subtitle_);
     addSpace(layout, 20);
 
@@ -124,26 +112,21 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
                            "screen.",
                            TextStyles::callout, PanelInk::Level::secondary));
 
-    // The rules and the commands that install them; gone once allowed.
+    // The steps still to take and their commands; gone once allowed.
     hintSpace_ = new QWidget;
     auto* rules = new QVBoxLayout(hintSpace_);
     rules->setContentsMargins(0, 16, 0, 0);
     rules->setSpacing(8);
-    hint_ = text(rulesText, TextStyles::callout, PanelInk::Level::secondary);
+    hint_ = text("", TextStyles::callout, PanelInk::Level::secondary);
     rules->addWidget(hint_);
-    commandsText_ = QString::fromStdString(
-        InputAccess::installCommands(InputAccess::rulePath(InputAccess::touchpadRule),
-                                     InputAccess::rulePath(InputAccess::keyboardRule)));
-    commands_ = new QPlainTextEdit(commandsText_);
+    commands_ = new QPlainTextEdit;
     commands_->setReadOnly(true);
     commands_->setLineWrapMode(QPlainTextEdit::NoWrap);
     commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     commands_->setAccessibleName(QStringLiteral("Install commands"));
-    commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * 4 +
-                              2 * commands_->frameWidth() + 24);
     rules->addWidget(commands_);
     auto* copyRow = new QHBoxLayout;
-    copy_ = new QPushButton(QStringLiteral("Copy commands"));
+    copy_ = new QPushButton(QString::fromUtf8(copyTitle));
     connect(copy_, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(commandsText_);
         copy_->setText(QStringLiteral("Copied"));
@@ -188,31 +171,46 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     connect(later_, &QPushButton::clicked, this, [this] { model_.close(); });
     connect(done_, &QPushButton::clicked, this, [this] { model_.close(); });
     connect(open_, &QPushButton::clicked, this, [this] { openHelp(); });
-    connect(&model_, &OnboardingModel::allowedChanged, this, &OnboardingView::sync);
+    connect(&model_, &OnboardingModel::stateChanged, this, &OnboardingView::sync);
 
     setFixedWidth(width);
     sync();
 }
 
 void OnboardingView::openHelp() {
-    if (openHelpPage()) {
-        helpFailed_->hide();
-    } else {
-        const std::string path = Accessibility::helpPath();
+    const bool opened = openHelpPage();
+    const QString path = QString::fromStdString(Accessibility::helpPath());
+    if (path.isEmpty())
         helpFailed_->setText(
-            path.empty()
-                ? QStringLiteral("The help page is not installed; the README says the same.")
-                : QStringLiteral("Nothing could open the help page. It is at ") +
-                      QString::fromStdString(path));
-        helpFailed_->show();
-    }
+            QStringLiteral("The help page is not installed; the README says the same."));
+    else if (opened)
+        // The desktop's opener says yes even where no browser takes the page.
+        helpFailed_->setText(QStringLiteral("If no browser opened, the help page is at ") + path);
+    else
+        helpFailed_->setText(QStringLiteral("Nothing could open the help page. It is at ") + path);
+    helpFailed_->show();
     emit contentChanged();
 }
 
+void OnboardingView::showAgain() {
+    copy_->setText(QString::fromUtf8(copyTitle));
+}
+
 void OnboardingView::sync() {
-    const bool allowed = model_.allowed();
-    headline_->setText(QString::fromUtf8(allowed ? readyHeadline : waitingHeadline));
-    subtitle_->setText(QString::fromUtf8(allowed ? readySubtitle : waitingSubtitle));
+    const InputAccessState& state = model_.state();
+    const bool allowed = state.ready();
+    headline_->setText(QString::fromStdString(state.headline()));
+    subtitle_->setText(QString::fromStdString(state.subtitle()));
+    hint_->setText(QString::fromStdString(state.instructions()));
+    commandsText_ =
+        QString::fromStdString(state.commands(InputAccess::rulePath(InputAccess::touchpadRule),
+                                              InputAccess::rulePath(InputAccess::keyboardRule)));
+    if (commands_->toPlainText() != commandsText_) {
+        commands_->setPlainText(commandsText_);
+        const int lines = std::max(1, static_cast<int>(commandsText_.count(QLatin1Char('\n'))) + 1);
+        commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * lines +
+                                  2 * commands_->frameWidth() + 24);
+    }
     hintSpace_->setVisible(!allowed);
     allowedMark_->setVisible(allowed);
     done_->setVisible(allowed);

@@ -15,12 +15,12 @@ namespace lumaret {
 class OnboardingModel;
 class WrappedText;
 
-// The content of the onboarding window, 480 px wide: the icon, the headline,
-// what the input permission is for, a privacy note, the two udev rules with
-// the commands that install them (and a button that copies them), and the
-// buttons. It follows the model: while waiting "Later" and "Open help"; once
-// allowed "Lumaret is ready" with the "Allowed" mark and "Done". Return
-// presses the default button, Esc "Later". Main thread only.
+// The content of the onboarding window, 480 px wide: the icon, the headline
+// (counting what is missing), what the input permission is for, a privacy
+// note, the steps still to take (the uinput module, the udev rules) with their
+// commands (and a button that copies them), and the buttons. It follows the model: while waiting
+// "Later" and "Open help"; once allowed "Lumaret is ready" with the "Allowed" mark and "Done".
+// Return presses the default button, Esc "Later". Main thread only.
 class OnboardingView final : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +39,8 @@ public:
     QPushButton* doneButton() const { return done_; }
     QPushButton* copyButton() const { return copy_; }
     QPlainTextEdit* commands() const { return commands_; }
-    // The line that says the help page could not be opened (hidden until then).
+    // The line that says where the help page is, for when nothing opened it
+    // (hidden until "Open help" is pressed).
     WrappedText* helpFailed() const { return helpFailed_; }
     // Opens the help page through the desktop; true when something took it.
     std::function<bool()> openHelpPage = [] {
@@ -48,6 +49,8 @@ public:
     // The height the content needs at its width.
     int fittingHeight() const;
 
+    // The window is shown again: a button that said "Copied" offers to copy anew.
+    void showAgain();
     // Return and Esc, as the window's own keys.
     void pressDefault();
     void pressCancel();

@@ -14,9 +14,9 @@ namespace lumaret {
 
 OnboardingWindowController::OnboardingWindowController(bool)
     : model_(std::make_unique<OnboardingModel>()) {
-    model_->setAllowed(model_->isTrusted());
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint |
-                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    model_->permissionChanged();
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Welcome to Lumaret"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window);
@@ -55,10 +55,11 @@ void OnboardingWindowController::fitWindow() {
 
 void OnboardingWindowController::show() {
     ++shows_;
-    model_->setAllowed(model_->isTrusted());
+    model_->permissionChanged();
     model_->startWatching();
     if (!window_)
         return;
+    view_->showAgain();
     if (!window_->isVisible()) {
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (screen == nullptr)
@@ -75,7 +76,10 @@ void OnboardingWindowController::show() {
 }
 
 void OnboardingWindowController::windowWillClose() {
+    const bool wasOpen = window_ && window_->isVisible();
     model_->stopWatching();
+    if (wasOpen && onClosed)
+        onClosed();
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace lumaret {
@@ -27,6 +28,10 @@ public:
     // Refreshes the state, follows the permission and brings the window to the
     // front, centred when it was not on screen.
     void show();
+
+    // Called when the window has been asked to close ("Later", "Done", its
+    // close button).
+    std::function<void()> onClosed;
 
     QWidget* window() const { return window_.data(); }
     OnboardingModel& model() const { return *model_; }

@@ -4,6 +4,7 @@
 #include "Platform/Input/DeviceRoot.h"
 #include "Platform/Input/UinputEventPoster.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,16 +39,20 @@ void EventPoster::install(std::shared_ptr<EventPoster> poster) {
 }
 
 bool EventPoster::canPostEvents() {
+    return access() == UinputAccess::writable;
+}
+
+UinputAccess EventPoster::access() {
     // A stand-in device folder decides even beside the effect log: tests play
     // the permission arriving there.
     if (EventLog::shared() != nullptr && !deviceRootReplaced())
-        return true;
+        return UinputAccess::writable;
     const int fd =
         ::open(UinputEventPoster::devicePath().c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return uinputAccessAfter(errno);
     ::close(fd);
-    return true;
+    return UinputAccess::writable;
 }
 
 } // namespace lumaret

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Input/InputEvents.h"
+#include "Platform/Input/UinputAccess.h"
 
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     // Under a stand-in device folder (LUMARET_DEVICE_ROOT) only its uinput
     // node decides.
     static bool canPostEvents();
+    // The same, and when it may not, why: no uinput node, or one not open to
+    // this user.
+    static UinputAccess access();
 };
 
 // Drops every event: the poster of a process that cannot reach /dev/uinput.

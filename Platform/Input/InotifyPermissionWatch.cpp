@@ -13,7 +13,12 @@ namespace lumaret {
 
 namespace {
 
-constexpr std::uint32_t nodeEvents = IN_ATTRIB | IN_CREATE | IN_MOVED_TO;
+// Access changing, nodes arriving, and nodes going (a module unloaded, a
+// device unplugged): each may change what can be opened.
+constexpr std::uint32_t nodeEvents =
+    IN_ATTRIB | IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+constexpr std::uint32_t arrived = IN_CREATE | IN_MOVED_TO;
+constexpr std::uint32_t departed = IN_DELETE | IN_MOVED_FROM;
 
 bool isUinput(std::string_view name) {
     return name == "uinput";
@@ -52,9 +57,38 @@ InotifyPermissionWatch::~InotifyPermissionWatch() {
 }
 
 void InotifyPermissionWatch::watchInputFolder() {
-    if (inputWatch_ >= 0)
-        return;
+    // The same folder gives the same watch back; a new one (made again after
+    // a removal) gets a watch of its own.
     inputWatch_ = ::inotify_add_watch(fd_, (folder_ + "/input").c_str(), nodeEvents | IN_ONLYDIR);
+}
+
+void InotifyPermissionWatch::forgetInputFolder() {
+    if (inputWatch_ >= 0)
+        ::inotify_rm_watch(fd_, inputWatch_);
+    inputWatch_ = -1;
+}
+
+bool InotifyPermissionWatch::handle(const inotify_event& event, std::string_view name) {
+    if (event.mask & IN_Q_OVERFLOW) {
+        // Events were lost, perhaps the one that mattered: look at
+        // everything again, and at the input folder as it is now.
+        watchInputFolder();
+        return true;
+    }
+    if (event.wd == inputWatch_ && (event.mask & (IN_IGNORED | IN_DELETE_SELF))) {
+        inputWatch_ = -1;
+        return true;
+    }
+    if (event.wd == folderWatch_ && name == "input" && (event.mask & IN_ISDIR)) {
+        if (event.mask & departed)
+            forgetInputFolder();
+        if (event.mask & arrived)
+            watchInputFolder();
+        return true;
+    }
+    if (event.wd == folderWatch_)
+        return isUinput(name);
+    return event.wd == inputWatch_ && isEventNode(name);
 }
 
 void InotifyPermissionWatch::drain() {
@@ -69,14 +103,7 @@ void InotifyPermissionWatch::drain() {
             std::memcpy(&event, buffer.data() + offset, sizeof event);
             const std::string_view name =
                 event.len > 0 ? std::string_view(buffer.data() + offset + sizeof event) : "";
-            if (event.wd == folderWatch_ && name == "input" && (event.mask & IN_ISDIR)) {
-                watchInputFolder();
-                relevant = true;
-            } else if (event.wd == folderWatch_ && isUinput(name)) {
-                relevant = true;
-            } else if (event.wd == inputWatch_ && isEventNode(name)) {
-                relevant = true;
-            }
+            relevant = handle(event, name) || relevant;
             offset += static_cast<ssize_t>(sizeof event + event.len);
         }
     }

@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+
+struct inotify_event;
 
 namespace lumaret {
 
@@ -11,8 +14,9 @@ class ReadableWatch;
 
 // The Linux permission watch: inotify on the device folder (for its uinput
 // node) and on its input/ folder (for event nodes), for changes of access,
-// ownership and ACL (IN_ATTRIB) and for nodes arriving. Other names in the
-// folders are read and ignored.
+// ownership and ACL (IN_ATTRIB) and for nodes arriving and going. An input/
+// folder made again is watched again; a queue that overflowed counts as a
+// change of everything. Other names in the folders are read and ignored.
 class InotifyPermissionWatch final : public PermissionWatch {
 public:
     // nullptr when inotify cannot watch `folder`.
@@ -25,6 +29,9 @@ public:
 private:
     InotifyPermissionWatch(int fd, std::string folder, Callback onChange);
     void watchInputFolder();
+    void forgetInputFolder();
+    // Whether one event may have changed what can be opened.
+    bool handle(const inotify_event& event, std::string_view name);
     void drain();
 
     int fd_;

@@ -43,17 +43,18 @@ pids+=($app)
 skips() { grep '"type":"mediaKey"' "$events" 2>/dev/null | grep '"down":true' | grep -cE '"key":"(next|previous)"'; }
 
 # 1. Without the permission the header and the tray's tooltip say why (the
-#    log names the state they show), the log names both rules, and the
-#    welcome window shows; it turns ready once the nodes appear, and a slide
-#    then presses its key, with no restart.
+#    log names the state they show), the log names the touchpad's rule and
+#    the module that makes uinput, and the welcome window shows; it turns
+#    ready once the nodes appear, and a slide then presses its key, with no
+#    restart.
 waitfor 15 xdotool search --onlyvisible --name '^Welcome to Lumaret$' ||
     fail "the welcome window did not show"
 waitfor 15 grep -q "state: Lumaret: Touchpad not readable: install the rule" "$tmp/lumaret.log" ||
     fail "the state does not say the touchpad cannot be read"
 grep -q "touchpad $devices/input/event5 not readable .*70-lumaret-touchpad.rules" "$tmp/lumaret.log" ||
     fail "the log does not name the touchpad's node and its rule"
-grep -q "$devices/uinput cannot be opened for writing: install 70-lumaret-uinput.rules" "$tmp/lumaret.log" ||
-    fail "the log does not name the virtual keyboard's rule"
+grep -q "$devices/uinput does not exist: load the uinput module (sudo modprobe uinput" "$tmp/lumaret.log" ||
+    fail "the log does not say how to load the virtual keyboard's module"
 grep -q "welcome window: input access allowed" "$tmp/lumaret.log" && fail "allowed too early"
 echo "ok: without the permission the state says why and the welcome window shows"
 : >"$devices/uinput"
@@ -76,7 +77,14 @@ waitfor 20 tray_icon || fail "the tray holds no icon"
 read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 icon_x=$((tray_x + tray_w / 2)) icon_y=$((tray_y + tray_h / 2))
 idle_kb=$(rss_kb "$app")
-xdotool mousemove "$icon_x" "$icon_y" click 1
+# The replayed slide may still hold the pointer where it is: click once it moves.
+pointer_on_icon() {
+    xdotool mousemove "$icon_x" "$icon_y"
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq "$icon_x" ] && [ "$Y" -eq "$icon_y" ]
+}
+waitfor 10 pointer_on_icon || fail "the pointer did not reach the tray icon"
+xdotool click 1
 waitfor 20 panel_visible || fail "a click on the tray icon did not open the panel"
 sleep 0.3 # let the panel settle on its height before reading its geometry
 eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"

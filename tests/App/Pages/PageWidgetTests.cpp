@@ -258,6 +258,48 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
     EXPECT_TRUE(page->allowButton()->isVisible());
 }
 
+// The fault: this Allow only opened the help page in a browser (nothing at
+// all where none is installed), while the main page's opened the welcome
+// window; it also could not tell a missing module from a missing rule.
+TEST_F(GeneralPageTest, AllowOpensTheWelcomeWindowAndTheRowSaysWhatIsMissing) {
+    UinputAccess keyboard = UinputAccess::missing;
+    Accessibility::setAccessCheck([&] { return keyboard; });
+    page->poll();
+    ASSERT_TRUE(page->allowButton()->isVisible());
+    EXPECT_EQ(page->missingText()->text(), "The uinput module is not loaded.");
+    keyboard = UinputAccess::notWritable;
+    page->poll();
+    EXPECT_EQ(page->missingText()->text(), "The virtual keyboard's rule is not installed.");
+
+    int asked = 0;
+    const auto ask = PanelActions::askAccessibility;
+    PanelActions::askAccessibility = [&] {
+        ++asked;
+    };
+    click(page->allowButton());
+    PanelActions::askAccessibility = ask;
+    EXPECT_EQ(asked, 1);
+
+    keyboard = UinputAccess::writable;
+    page->poll();
+    EXPECT_FALSE(page->missingText()->isVisible());
+    EXPECT_TRUE(page->allowedLabel()->isVisible());
+}
+
+TEST_F(MainPageTest, TheStripTellsAMissingModuleFromAMissingRule) {
+    UinputAccess keyboard = UinputAccess::missing;
+    Accessibility::setAccessCheck([&] { return keyboard; });
+    page->pollTrust();
+    EXPECT_TRUE(page->accessibilityStrip()->isVisible());
+    EXPECT_EQ(page->accessibilityStripText()->text().toStdString(), MainPageRules::moduleText);
+    EXPECT_EQ(page->subtitle()->text(), "Virtual keyboard missing: load the uinput module");
+    keyboard = UinputAccess::notWritable;
+    page->pollTrust();
+    EXPECT_EQ(page->accessibilityStripText()->text().toStdString(),
+              MainPageRules::accessibilityText);
+    EXPECT_EQ(page->subtitle()->text(), "Virtual keyboard not allowed: install the rule");
+}
+
 TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
     AboutPage page;
     EXPECT_EQ(page.versionLine()->text(),

@@ -1,5 +1,7 @@
+#include "App/Accessibility.h"
 #include "App/AppDelegate.h"
 #include "App/InputAccess.h"
+#include "App/UI/Panel/Pages/PageRules.h"
 #include "PanelFixture.h"
 #include "Platform/Dispatch/ReadableWatch.h"
 #include "Platform/Input/FakePermissionWatch.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace lumaret::test {
 namespace {
@@ -32,9 +35,9 @@ class InputAccessTest : public PanelFixture {
 protected:
     InputAccessTest() {
         FakePermissionWatch::install();
-        access.keyboardWritable = [this] {
+        access.keyboardCheck = [this] {
             ++looks;
-            return writable;
+            return writable ? UinputAccess::writable : keyboardLoss;
         };
         access.recreateKeyboard = [this] {
             ++keyboards;
@@ -50,6 +53,8 @@ protected:
     ScopedLogCapture log;
     InputAccess access;
     bool writable = false;
+    // What an unwritable keyboard is: no node, or one not open to the user.
+    UinputAccess keyboardLoss = UinputAccess::notWritable;
     bool padReadable = false;
     int looks = 0;
     int keyboards = 0;
@@ -108,12 +113,53 @@ TEST_F(InputAccessTest, EachMissingHalfIsLoggedOnceWithItsRule) {
 
     access.touchpadsStarted({TouchpadStatus::State::noTouchpad, {}, {}});
     EXPECT_EQ(count(log.messages(), "no touchpad found"), 1);
+
+    // The module unloaded: another problem, with its own mend, logged once.
+    keyboardLoss = UinputAccess::missing;
+    access.refresh();
+    access.refresh();
+    EXPECT_EQ(count(log.messages(), "uinput does not exist: load the uinput module (sudo modprobe "
+                                    "uinput; to load it at every boot: echo uinput | sudo tee "
+                                    "/etc/modules-load.d/uinput.conf)"),
+              1);
+    EXPECT_EQ(access.keyboardAccess(), UinputAccess::missing);
+}
+
+// The fault: the edge controller found the node gone at a touch, but the
+// input permission still thought it writable, so its return changed nothing
+// here and access stayed revoked until the next touch.
+TEST_F(InputAccessTest, ALossFoundAtATouchLetsTheNodesReturnGrantAgain) {
+    InputAccess& shared = InputAccess::shared();
+    bool trusted = true;
+    Accessibility::setTrustCheck([&] { return trusted; });
+    int remade = 0;
+    const auto recreate = shared.recreateKeyboard;
+    shared.recreateKeyboard = [&] {
+        ++remade;
+    };
+    shared.refresh();
+    ASSERT_TRUE(shared.keyboard());
+    int installs = 0;
+    AppDelegate delegate({[&] { return ++installs > 0; }, [] {},
+                          [] {
+                          }});
+
+    trusted = false; // gone, and the watch has not said so
+    delegate.accessibilityChanged(PermissionTracker::Change::revoked);
+    EXPECT_FALSE(shared.keyboard());
+    trusted = true;
+    shared.refresh(); // the watch: the node is back
+    EXPECT_TRUE(shared.keyboard());
+    EXPECT_EQ(remade, 1) << "the virtual keyboard is made again";
+
+    shared.recreateKeyboard = recreate;
+    Accessibility::setTrustCheck(nullptr);
 }
 
 TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
-    const std::string commands =
-        InputAccess::installCommands("/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
-                                     "/home/a b/it's/70-lumaret-uinput.rules");
+    const std::string commands = InputAccessState{UinputAccess::notWritable, true}.commands(
+        "/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
+        "/home/a b/it's/70-lumaret-uinput.rules");
     EXPECT_EQ(commands, "sudo install -m 0644 /usr/share/lumaret/udev/70-lumaret-touchpad.rules "
                         "/etc/udev/rules.d/\n"
                         "sudo install -m 0644 '/home/a b/it'\\''s/70-lumaret-uinput.rules' "
@@ -125,26 +171,151 @@ TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
         InputAccess::rulePath(InputAccess::keyboardRule).ends_with("udev/70-lumaret-uinput.rules"));
 }
 
-TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsRead) {
+TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsReadAndNoKeyPressed) {
     InputAccess& shared = InputAccess::shared();
     const TouchpadStatus before = shared.touchpads();
+    UinputAccess keyboard = UinputAccess::writable;
+    Accessibility::setAccessCheck([&] { return keyboard; });
+    const auto recreate = shared.recreateKeyboard;
+    shared.recreateKeyboard = [] {
+    };
     const struct {
         TouchpadStatus status;
+        UinputAccess keyboard;
         bool enabled;
         const char* toolTip;
+        const char* header;
     } cases[] = {
-        {{}, true, "Lumaret: On"},
-        {{}, false, "Lumaret: Paused"},
-        {unreadable(), true, "Lumaret: Touchpad not readable: install the rule"},
-        {unreadable(), false, "Lumaret: Paused"},
-        {{TouchpadStatus::State::noTouchpad, {}, {}}, true, "Lumaret: No touchpad found"},
-        {{TouchpadStatus::State::noLibrary, {}, {}}, true, "Lumaret: Touchpad library missing"},
+        {{}, UinputAccess::writable, true, "Lumaret: On", "On"},
+        {{}, UinputAccess::writable, false, "Lumaret: Paused", "Paused"},
+        {unreadable(), UinputAccess::writable, true,
+         "Lumaret: Touchpad not readable: install the rule",
+         "Touchpad not readable: install the rule"},
+        {unreadable(), UinputAccess::missing, false, "Lumaret: Paused", "Paused"},
+        {{TouchpadStatus::State::noTouchpad, {}, {}},
+         UinputAccess::writable,
+         true,
+         "Lumaret: No touchpad found",
+         "No touchpad found"},
+        {{TouchpadStatus::State::noLibrary, {}, {}},
+         UinputAccess::writable,
+         true,
+         "Lumaret: Touchpad library missing",
+         "Touchpad library missing"},
+        {{},
+         UinputAccess::missing,
+         true,
+         "Lumaret: Virtual keyboard missing: load the uinput module",
+         "Virtual keyboard missing: load the uinput module"},
+        {{},
+         UinputAccess::notWritable,
+         true,
+         "Lumaret: Virtual keyboard not allowed: install the rule",
+         "Virtual keyboard not allowed: install the rule"},
+        {unreadable(), UinputAccess::notWritable, true,
+         "Lumaret: Touchpad not readable: install the rule; Virtual keyboard not allowed: "
+         "install the rule",
+         "Touchpad not readable: install the rule"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolTip);
         shared.touchpadsStarted(c.status);
+        keyboard = c.keyboard;
+        shared.refresh();
         EXPECT_EQ(AppDelegate::toolTip(c.enabled), c.toolTip);
+        EXPECT_EQ(MainPageRules::subtitle(c.enabled, c.status, c.keyboard), c.header);
     }
+    keyboard = UinputAccess::writable;
+    shared.refresh();
     shared.touchpadsStarted(before);
+    shared.recreateKeyboard = recreate;
+    Accessibility::setAccessCheck(nullptr);
+}
+
+// What the welcome window and the general page say for each mix of missing
+// halves: the headline counts what is missing, the commands are those of the
+// missing steps only.
+TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
+    const std::string modprobe = "sudo modprobe uinput\n"
+                                 "echo uinput | sudo tee /etc/modules-load.d/uinput.conf";
+    const std::string touchpadInstall = "sudo install -m 0644 /r/70-lumaret-touchpad.rules "
+                                        "/etc/udev/rules.d/";
+    const std::string keyboardInstall = "sudo install -m 0644 /r/70-lumaret-uinput.rules "
+                                        "/etc/udev/rules.d/";
+    const std::string apply = "sudo udevadm control --reload\n"
+                              "sudo udevadm trigger --subsystem-match=input "
+                              "--subsystem-match=misc --action=change";
+    const struct {
+        InputAccessState state;
+        const char* headline;
+        const char* subtitle;
+        std::string commands;
+        const char* missing;
+    } cases[] = {
+        {{UinputAccess::writable, false},
+         "Lumaret is ready",
+         "Input access is allowed. Slide along the edges of the touchpad to try it.",
+         "",
+         ""},
+        {{UinputAccess::notWritable, false},
+         "One permission, and Lumaret is ready",
+         "Lumaret needs input access once: install the udev rule for its virtual keyboard.",
+         keyboardInstall + "\n" + apply,
+         "The virtual keyboard's rule is not installed."},
+        {{UinputAccess::writable, true},
+         "One permission, and Lumaret is ready",
+         "Lumaret needs input access once: install the udev rule for the touchpad.",
+         touchpadInstall + "\n" + apply,
+         "The touchpad's rule is not installed."},
+        {{UinputAccess::notWritable, true},
+         "Two permissions, and Lumaret is ready",
+         "Lumaret needs input access once: install the two udev rules it ships.",
+         touchpadInstall + "\n" + keyboardInstall + "\n" + apply,
+         "The virtual keyboard's rule is not installed.\nThe touchpad's rule is not installed."},
+        {{UinputAccess::missing, false},
+         "One step, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module.",
+         modprobe,
+         "The uinput module is not loaded."},
+        {{UinputAccess::missing, true},
+         "Two steps, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module and install the udev rule for "
+         "the touchpad.",
+         modprobe + "\n" + touchpadInstall + "\n" + apply,
+         "The uinput module is not loaded.\nThe touchpad's rule is not installed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headline + std::string(" / ") + c.missing);
+        EXPECT_EQ(c.state.ready(), c.state.steps().empty());
+        EXPECT_EQ(c.state.headline(), c.headline);
+        EXPECT_EQ(c.state.subtitle(), c.subtitle);
+        EXPECT_EQ(c.state.commands("/r/70-lumaret-touchpad.rules", "/r/70-lumaret-uinput.rules"),
+                  c.commands);
+        EXPECT_EQ(c.state.missingLines(), c.missing);
+        const std::string instructions = c.state.instructions();
+        EXPECT_EQ(instructions.find("uinput module") != std::string::npos,
+                  c.state.keyboard == UinputAccess::missing)
+            << instructions;
+        EXPECT_EQ(instructions.find("70-lumaret-uinput.rules") != std::string::npos,
+                  c.state.keyboard == UinputAccess::notWritable)
+            << instructions;
+        EXPECT_EQ(instructions.find("70-lumaret-touchpad.rules") != std::string::npos,
+                  c.state.touchpadsUnreadable)
+            << instructions;
+    }
+}
+
+TEST(InputAccessWords, AFailedOpenOfTheNodeTellsAMissingModuleFromARefusal) {
+    const struct {
+        int error;
+        UinputAccess access;
+    } cases[] = {
+        {ENOENT, UinputAccess::missing},    {ENODEV, UinputAccess::missing},
+        {ENXIO, UinputAccess::missing},     {EACCES, UinputAccess::notWritable},
+        {EPERM, UinputAccess::notWritable}, {EROFS, UinputAccess::notWritable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uinputAccessAfter(c.error), c.access) << c.error;
 }
 
 // The Linux watch, on a scratch folder standing in for /dev: its descriptor is
@@ -207,6 +378,96 @@ TEST_F(InotifyWatchTest, NodesArrivingOrChangingAccessAreReportedOthersAreNot) {
     EXPECT_TRUE(changed()) << "an event node's access changing";
     touch(folder + "/input/mouse0");
     EXPECT_TRUE(quiet());
+}
+
+// The fault: only arrivals and access changes were watched, so a module
+// unloaded (its node gone) went unnoticed until the next touch.
+TEST_F(InotifyWatchTest, NodesGoingAreReported) {
+    ASSERT_NE(watch, nullptr);
+    const struct {
+        const char* what;
+        const char* node;
+        std::function<void(const std::string&)> act;
+    } cases[] = {
+        {"uinput removed", "uinput",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+         }},
+        {"uinput moved away", "uinput",
+         [this](const std::string& path) {
+             std::filesystem::rename(path, folder + "/old");
+         }},
+        {"an event node removed", "input/event3",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+         }},
+        {"an event node moved away", "input/event3",
+         [this](const std::string& path) {
+             std::filesystem::rename(path, folder + "/input/old");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/" + c.node;
+        touch(path);
+        ASSERT_TRUE(changed());
+        c.act(path);
+        EXPECT_TRUE(changed());
+    }
+}
+
+// The fault: the input/ folder's watch was kept after the folder went, so a
+// folder made again was never watched and its event nodes never seen.
+TEST_F(InotifyWatchTest, AnInputFolderMadeAgainIsWatchedAgain) {
+    ASSERT_NE(watch, nullptr);
+    const std::string input = folder + "/input";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"removed, then made again",
+         [&] {
+             std::filesystem::remove_all(input);
+             std::filesystem::create_directory(input);
+         }},
+        {"moved away, then made again",
+         [&] {
+             std::filesystem::remove_all(folder + "/input.old");
+             std::filesystem::rename(input, folder + "/input.old");
+             std::filesystem::create_directory(input);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(changed()) << "the folder itself going and coming";
+        touch(input + "/event3");
+        EXPECT_TRUE(changed()) << "an event node arriving in the new folder";
+        ::chmod((input + "/event3").c_str(), 0600);
+        EXPECT_TRUE(changed()) << "its access changing";
+    }
+}
+
+// The fault: when the kernel's queue overflowed, the change that was lost
+// went unnoticed until the next one.
+TEST_F(InotifyWatchTest, AnOverflowedQueueCountsAsAChangeOfEverything) {
+    ASSERT_NE(watch, nullptr);
+    long limit = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
+    if (limit <= 0 || limit > 1000000)
+        GTEST_SKIP() << "the queue limit is unknown or too large to reach: " << limit;
+    const std::string names[] = {folder + "/tty5", folder + "/tty6"};
+    for (const std::string& name : names)
+        touch(name);
+    touch(folder + "/uinput");
+    ASSERT_TRUE(changed());
+    // Alternating names: the kernel folds only an event equal to the last one.
+    for (long i = 0; i <= limit; ++i)
+        ::chmod(names[i % 2].c_str(), (i / 2) % 2 == 0 ? 0600 : 0644);
+    ::chmod((folder + "/uinput").c_str(), 0600); // lost in the overflow
+    EXPECT_TRUE(changed());
+    touch(folder + "/input/event3");
+    EXPECT_TRUE(changed()) << "the watch goes on after the overflow";
 }
 
 } // namespace

@@ -18,14 +18,16 @@ namespace {
 class Onboarding : public PanelFixture {
 protected:
     Onboarding() {
-        controller.model().isTrusted = [this] {
+        controller.model().readState = [this] {
             ++checks;
-            return trusted;
+            return trusted ? InputAccessState{} : missing;
         };
     }
     ~Onboarding() override { controller.window()->close(); }
 
     bool trusted = false;
+    // What is missing while not trusted: both rules.
+    InputAccessState missing{UinputAccess::notWritable, true};
     int checks = 0;
     OnboardingWindowController controller{false};
 };
@@ -36,7 +38,7 @@ TEST_F(Onboarding, WaitsForThePermissionAndTurnsReadyWhenItsWatchSaysSo) {
     EXPECT_TRUE(controller.window()->isVisible());
     EXPECT_EQ(controller.window()->windowTitle(), "Welcome to Lumaret");
     EXPECT_EQ(controller.window()->width(), 480);
-    EXPECT_EQ(view->headline()->text(), "One permission, and Lumaret is ready");
+    EXPECT_EQ(view->headline()->text(), "Two permissions, and Lumaret is ready");
     EXPECT_TRUE(view->openButton()->isVisibleTo(controller.window()));
     EXPECT_EQ(view->openButton()->text(), "Open help");
     EXPECT_TRUE(view->laterButton()->isVisibleTo(controller.window()));
@@ -113,15 +115,69 @@ TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
 
     EXPECT_FALSE(view->helpFailed()->isVisibleTo(controller.window()));
-    view->openHelpPage = [] {
-        return false;
-    };
-    view->openButton()->click();
-    EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
     const std::string path = Accessibility::helpPath();
-    EXPECT_EQ(view->helpFailed()->text().toStdString(),
-              path.empty() ? "The help page is not installed; the README says the same."
-                           : "Nothing could open the help page. It is at " + path);
+    const struct {
+        bool opened;
+        std::string line;
+    } cases[] = {
+        {false, "Nothing could open the help page. It is at " + path},
+        // The desktop's opener answers yes even with no browser to take the page.
+        {true, "If no browser opened, the help page is at " + path},
+    };
+    for (const auto& c : cases) {
+        view->openHelpPage = [&] {
+            return c.opened;
+        };
+        view->openButton()->click();
+        EXPECT_TRUE(view->helpFailed()->isVisibleTo(controller.window()));
+        EXPECT_EQ(view->helpFailed()->text().toStdString(),
+                  path.empty() ? "The help page is not installed; the README says the same."
+                               : c.line);
+    }
+}
+
+// The fault: the headline said one permission whatever was missing, and a
+// missing uinput node was taken for a missing rule.
+TEST_F(Onboarding, ItCountsWhatIsMissingAndFollowsTheStepsAsTheyAreTaken) {
+    missing = {UinputAccess::missing, true};
+    controller.show();
+    OnboardingView* view = controller.view();
+    EXPECT_EQ(view->headline()->text(), "Two steps, and Lumaret is ready");
+    EXPECT_TRUE(view->commands()->toPlainText().startsWith("sudo modprobe uinput\n"));
+    EXPECT_TRUE(view->hint()->text().contains("uinput module"));
+
+    missing = {UinputAccess::notWritable, false}; // loaded; its node is root's
+    controller.model().permissionChanged();
+    EXPECT_EQ(view->headline()->text(), "One permission, and Lumaret is ready");
+    EXPECT_FALSE(view->commands()->toPlainText().contains("modprobe"));
+    EXPECT_TRUE(view->commands()->toPlainText().contains("70-lumaret-uinput.rules"));
+    EXPECT_FALSE(view->commands()->toPlainText().contains("70-lumaret-touchpad.rules"));
+}
+
+// The fault: shown again from the panel, the window still said "Copied".
+TEST_F(Onboarding, ShownAgainItOffersToCopyAnew) {
+    controller.show();
+    QPushButton* copy = controller.view()->copyButton();
+    copy->click();
+    EXPECT_EQ(copy->text(), "Copied");
+    controller.show();
+    EXPECT_EQ(copy->text(), "Copy commands") << "shown again while open";
+    copy->click();
+    controller.view()->pressCancel();
+    controller.show();
+    EXPECT_EQ(copy->text(), "Copy commands") << "shown again after Later";
+}
+
+TEST_F(Onboarding, ClosingItTellsItsOwnerOnlyWhenItWasOpen) {
+    int closed = 0;
+    controller.onClosed = [&] {
+        ++closed;
+    };
+    controller.window()->close();
+    EXPECT_EQ(closed, 0);
+    controller.show();
+    controller.view()->pressCancel();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(Onboarding, ReturnPressesTheDefaultButtonAndEscOnlyWhileWaiting) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace lumaret {
 namespace {
 
@@ -23,6 +27,23 @@ TEST(EventPoster, EffectLogGrantsPostingWithoutUinput) {
     EventLog::setShared(nullptr);
     EXPECT_EQ(EventPoster::canPostEvents(), uinputWritable());
     ::unlink(path);
+}
+
+// The fault: a missing node (the module not loaded) was reported as a missing rule.
+TEST(EventPoster, AStandInFolderWithoutUinputSaysTheNodeIsMissing) {
+    char folder[] = "/tmp/lumaret-dev-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ::setenv("LUMARET_DEVICE_ROOT", folder, 1);
+    EXPECT_EQ(EventPoster::access(), UinputAccess::missing);
+    const std::string node = std::string(folder) + "/uinput";
+    std::FILE* file = std::fopen(node.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(EventPoster::access(), UinputAccess::writable);
+    EXPECT_TRUE(EventPoster::canPostEvents());
+    ::unsetenv("LUMARET_DEVICE_ROOT");
+    ::unlink(node.c_str());
+    ::rmdir(folder);
 }
 
 TEST(EventPoster, WithoutUinputTheSharedPosterDropsEvents) {

@@ -1,6 +1,7 @@
 #include "App/UI/Panel/Pages/GeneralPage.h"
 
 #include "App/Accessibility.h"
+#include "App/InputAccess.h"
 #include "App/Preferences.h"
 #include "App/UI/Panel/Pages/PageParts.h"
 #include "App/UI/Panel/Pages/PageRules.h"
@@ -40,7 +41,7 @@ QWidget* rowsOf(std::initializer_list<QWidget*> rows) {
 } // namespace
 
 GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
-    : QWidget(parent), prefs_(prefs), accessibilityAllowed_(Accessibility::isTrusted()) {
+    : QWidget(parent), prefs_(prefs), access_(readAccess()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -75,11 +76,16 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     approvalLayout->addStretch(1);
 
     auto* accessControl = new QWidget;
-    auto* accessLayout = new QHBoxLayout(accessControl);
+    auto* accessColumn = new QVBoxLayout(accessControl);
+    accessColumn->setContentsMargins(0, 0, 0, 0);
+    accessColumn->setSpacing(6);
+    auto* accessLayout = new QHBoxLayout;
     accessLayout->setContentsMargins(0, 0, 0, 0);
+    accessColumn->addLayout(accessLayout);
     allow_ = new QPushButton(QStringLiteral("Allow input access…"));
     allow_->setDefault(true);
-    connect(allow_, &QPushButton::clicked, this, [] { Accessibility::openSettings(); });
+    // The welcome window with its steps, as the main page's Allow opens it.
+    connect(allow_, &QPushButton::clicked, this, [] { PanelActions::askAccessibility(); });
     accessLayout->addWidget(allow_);
     allowed_ = new QWidget;
     auto* allowedLayout = new QHBoxLayout(allowed_);
@@ -95,6 +101,9 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
     allowedLayout->addWidget(allowedText);
     accessLayout->addWidget(allowed_);
     accessLayout->addStretch(1);
+    missing_ = new WrappedText(QString(), TextStyles::font(TextStyles::subheadline),
+                               panelInk(PanelInk::Level::secondary));
+    accessColumn->addWidget(missing_);
     auto* accessRow = new StackedRow(
         QStringLiteral("Input access"),
         QStringLiteral("Lets Lumaret read the touchpad, and press the volume, brightness, keyboard "
@@ -135,8 +144,13 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
 
 GeneralPage::~GeneralPage() = default;
 
+InputAccessState GeneralPage::readAccess() {
+    return {Accessibility::keyboardAccess(),
+            InputAccess::shared().touchpads().state == TouchpadStatus::State::unreadable};
+}
+
 void GeneralPage::poll() {
-    accessibilityAllowed_ = Accessibility::isTrusted();
+    access_ = readAccess();
     login_.refresh();
     sync();
 }
@@ -157,8 +171,10 @@ void GeneralPage::sync() {
     if (loginDetail_ != nullptr)
         loginDetail_->setVisible(!login_.needsApproval());
     approval_->setVisible(login_.needsApproval());
-    allow_->setVisible(!accessibilityAllowed_);
-    allowed_->setVisible(accessibilityAllowed_);
+    allow_->setVisible(!access_.ready());
+    allowed_->setVisible(access_.ready());
+    missing_->setText(QString::fromStdString(access_.missingLines()));
+    missing_->setVisible(!access_.ready());
     {
         const QSignalBlocker block(magic_);
         magic_->setOn(prefs_.settings().magicTrackpad);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/InputAccessState.h"
 #include "App/LoginItem.h"
 #include "Kit/Published.h"
 
@@ -14,8 +15,9 @@ class PanelSwitch;
 class Preferences;
 class WrappedText;
 
-// The settings of the application as a whole: opening at login, the
-// Accessibility permission, Magic Trackpads, and restoring every setting to
+// The settings of the application as a whole: opening at login, input
+// access (its Allow opens the welcome window with the steps still to take),
+// external touchpads, and restoring every setting to
 // its default after a confirmation. The login item and the trust live outside
 // the settings record, so the page reads them again every two seconds while
 // it exists. Main thread only.
@@ -32,21 +34,26 @@ public:
     QWidget* approvalLine() const { return approval_; }
     QPushButton* allowButton() const { return allow_; }
     QWidget* allowedLabel() const { return allowed_; }
+    // What is missing, one sentence a line; hidden once allowed.
+    WrappedText* missingText() const { return missing_; }
     PanelSwitch* magicTrackpadSwitch() const { return magic_; }
     QPushButton* restoreButton() const { return restore_; }
 
 private:
     void restore();
     void sync();
+    // Both halves of input access, read afresh.
+    static InputAccessState readAccess();
 
     Preferences& prefs_;
     LoginItem login_;
-    bool accessibilityAllowed_;
+    InputAccessState access_;
     PanelSwitch* loginSwitch_ = nullptr;
     WrappedText* loginDetail_ = nullptr;
     QWidget* approval_ = nullptr;
     QPushButton* allow_ = nullptr;
     QWidget* allowed_ = nullptr;
+    WrappedText* missing_ = nullptr;
     PanelSwitch* magic_ = nullptr;
     QPushButton* restore_ = nullptr;
     Subscription settingsSubscription_;

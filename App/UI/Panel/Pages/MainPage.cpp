@@ -52,7 +52,7 @@ QString qs(std::string_view text) {
 } // namespace
 
 MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
-    : QWidget(parent), prefs_(prefs), nav_(nav), accessibilityAllowed_(Accessibility::isTrusted()) {
+    : QWidget(parent), prefs_(prefs), nav_(nav), keyboard_(Accessibility::keyboardAccess()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -92,7 +92,10 @@ MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
     // changes the corner menus only then.
     shortcutsLoadedSubscription_ =
         Shortcuts::shared().subscribeLoaded([this](const bool&) { sync(); });
-    accessSubscription_ = InputAccess::shared().subscribe([this] { sync(); });
+    accessSubscription_ = InputAccess::shared().subscribe([this] {
+        keyboard_ = Accessibility::keyboardAccess();
+        sync();
+    });
     connect(&nav_, &PanelNav::hoverChanged, this, &MainPage::sync);
     startTrustPoll(this, [this] { pollTrust(); });
     sync();
@@ -141,10 +144,10 @@ QWidget* MainPage::makeStrip() {
     row->addWidget(new SymbolImage("exclamationmark.triangle.fill", {16, 16},
                                    TextStyles::subheadline, Palette::statusWarn),
                    0, Qt::AlignVCenter);
-    row->addWidget(new WrappedText(qs(MainPageRules::accessibilityText),
-                                   TextStyles::font(TextStyles::subheadline),
-                                   panelInk(PanelInk::Level::secondary)),
-                   1);
+    stripText_ = new WrappedText(qs(MainPageRules::stripText(keyboard_)),
+                                 TextStyles::font(TextStyles::subheadline),
+                                 panelInk(PanelInk::Level::secondary));
+    row->addWidget(stripText_, 1);
     auto* allow = new QPushButton(QStringLiteral("Allow"));
     allow->setAccessibleName(QStringLiteral("Allow"));
     connect(allow, &QPushButton::clicked, this, [] { PanelActions::askAccessibility(); });
@@ -217,10 +220,10 @@ void MainPage::hoverRow(PadRegion region, bool entering) {
 }
 
 void MainPage::pollTrust() {
-    const bool allowed = Accessibility::isTrusted();
-    if (allowed == accessibilityAllowed_)
+    const UinputAccess keyboard = Accessibility::keyboardAccess();
+    if (keyboard == keyboard_)
         return;
-    accessibilityAllowed_ = allowed;
+    keyboard_ = keyboard;
     sync();
 }
 
@@ -240,9 +243,10 @@ void MainPage::sync() {
     switch_->blockSignals(true);
     switch_->setOn(settings.enabled);
     switch_->blockSignals(false);
-    subtitle_->setText(
-        qs(MainPageRules::subtitle(settings.enabled, InputAccess::shared().touchpads())));
-    strip_->setVisible(!accessibilityAllowed_);
+    subtitle_->setText(qs(
+        MainPageRules::subtitle(settings.enabled, InputAccess::shared().touchpads(), keyboard_)));
+    stripText_->setText(qs(MainPageRules::stripText(keyboard_)));
+    strip_->setVisible(!accessibilityAllowed());
     picture_->setHover(hover);
 
     for (const Edge edge : MainPageRules::edgeOrder) {

@@ -2,6 +2,7 @@
 
 #include "Kit/Drawing/PadRegion.h"
 #include "Kit/Published.h"
+#include "Platform/Input/UinputAccess.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +23,7 @@ class PanelSwitch;
 class PopUpButton;
 class Preferences;
 class SettingRow;
+class WrappedText;
 
 // The panel's first page: the header with the master switch (its subtitle
 // says why no touchpad is read, when none is), the strip that asks for input
@@ -39,13 +41,14 @@ public:
     // The hover hook of every edge and corner row.
     void hoverRow(PadRegion region, bool entering);
 
-    bool accessibilityAllowed() const { return accessibilityAllowed_; }
+    bool accessibilityAllowed() const { return keyboard_ == UinputAccess::writable; }
     // Reads the trust again, as every tick of the page's poll does.
     void pollTrust();
 
     PanelSwitch* masterSwitch() const { return switch_; }
     ElidedLabel* subtitle() const { return subtitle_; }
     QWidget* accessibilityStrip() const { return strip_; }
+    WrappedText* accessibilityStripText() const { return stripText_; }
     PadPicture* picture() const { return picture_; }
     SettingRow* row(Edge edge) const { return edgeRows_.at(edge); }
     SettingRow* row(Corner corner) const { return cornerRows_.at(corner); }
@@ -67,11 +70,12 @@ private:
 
     Preferences& prefs_;
     PanelNav& nav_;
-    bool accessibilityAllowed_;
+    UinputAccess keyboard_;
     bool appeared_ = false;
     PanelSwitch* switch_ = nullptr;
     ElidedLabel* subtitle_ = nullptr;
     QWidget* strip_ = nullptr;
+    WrappedText* stripText_ = nullptr;
     PadPicture* picture_ = nullptr;
     std::map<Edge, SettingRow*> edgeRows_;
     std::map<Corner, SettingRow*> cornerRows_;

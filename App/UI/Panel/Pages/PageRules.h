@@ -1,9 +1,11 @@
 #pragma once
 
+#include "App/InputAccessState.h"
 #include "Kit/Drawing/PadRegion.h"
 #include "Kit/Gesture/Actions.h"
 #include "Kit/LumaretSettings.h"
 #include "Kit/Touch/TouchpadStatus.h"
+#include "Platform/Input/UinputAccess.h"
 
 #include <array>
 #include <cstdint>
@@ -20,8 +22,8 @@ class Preferences;
 // the enter of the next row may arrive before the leave of the last one, so a
 // leave clears the region only while it still is that row's.
 struct RowHover {
-    static std::optional<PadRegion> next(const std::optional<PadRegion>& current,
-                                         PadRegion region, bool entering);
+    static std::optional<PadRegion> next(const std::optional<PadRegion>& current, PadRegion region,
+                                         bool entering);
 };
 
 // What the main page shows and writes, without its widgets.
@@ -33,6 +35,12 @@ struct MainPageRules {
 
     static constexpr std::string_view accessibilityText =
         "Most edges need input access to press their keys.";
+    static constexpr std::string_view moduleText =
+        "Most edges need the uinput module to press their keys.";
+    // The permission strip's text for the virtual keyboard's state.
+    static std::string_view stripText(UinputAccess keyboard) {
+        return keyboard == UinputAccess::missing ? moduleText : accessibilityText;
+    }
 
     // A missing entry counts as none.
     static SlideAction current(const ActionLayout& layout, Edge edge);
@@ -48,10 +56,14 @@ struct MainPageRules {
     static LumaretSettings choosing(LumaretSettings settings, Edge edge, SlideAction action);
     static LumaretSettings choosing(LumaretSettings settings, Corner corner, CornerAction action);
 
-    // The header's subtitle: On, Paused, or, while on, why no touchpad is read.
-    static std::string_view subtitle(bool on, const TouchpadStatus& touchpads = {}) {
+    // The header's subtitle: On, Paused, or, while on, why no touchpad is
+    // read, else why no key can be pressed.
+    static std::string_view subtitle(bool on, const TouchpadStatus& touchpads = {},
+                                     UinputAccess keyboard = UinputAccess::writable) {
         if (on && !touchpads.isReading())
             return touchpads.headline();
+        if (on && keyboard != UinputAccess::writable)
+            return InputAccessState::keyboardHeadline(keyboard);
         return on ? "On" : "Paused";
     }
 };

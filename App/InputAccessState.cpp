@@ -1,0 +1,181 @@
+#include "App/InputAccessState.h"
+
+#include <array>
+
+namespace lumaret {
+
+namespace {
+
+constexpr std::string_view loadModuleNow = "sudo modprobe uinput";
+constexpr std::string_view loadModuleAtBoot =
+    "echo uinput | sudo tee /etc/modules-load.d/uinput.conf";
+
+// A path as one shell word: single-quoted unless it is plain.
+std::string shellWord(const std::string& path) {
+    const bool plain = !path.empty() &&
+                       path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789/._-+") == std::string::npos;
+    if (plain)
+        return path;
+    std::string quoted = "'";
+    for (const char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string count(std::size_t n) {
+    constexpr std::array<std::string_view, 4> words{"No", "One", "Two", "Three"};
+    return std::string(n < words.size() ? words[n] : "Some");
+}
+
+bool isRule(InputAccessState::Step step) {
+    return step != InputAccessState::Step::loadModule;
+}
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<InputAccessState::Step> InputAccessState::steps() const {
+    std::vector<Step> steps;
+    if (keyboard == UinputAccess::missing)
+        steps.push_back(Step::loadModule);
+    if (keyboard == UinputAccess::notWritable)
+        steps.push_back(Step::keyboardRule);
+    if (touchpadsUnreadable)
+        steps.push_back(Step::touchpadRule);
+    return steps;
+}
+
+std::string InputAccessState::headline() const {
+    const std::vector<Step> missing = steps();
+    if (missing.empty())
+        return "Lumaret is ready";
+    bool rulesOnly = true;
+    for (const Step step : missing)
+        rulesOnly = rulesOnly && isRule(step);
+    const std::string noun = rulesOnly ? "permission" : "step";
+    return count(missing.size()) + " " + noun + (missing.size() == 1 ? "" : "s") +
+           ", and Lumaret is ready";
+}
+
+std::string InputAccessState::subtitle() const {
+    const std::vector<Step> missing = steps();
+    if (missing.empty())
+        return "Input access is allowed. Slide along the edges of the touchpad to try it.";
+    std::vector<std::string> parts;
+    if (keyboard == UinputAccess::missing)
+        parts.emplace_back("load the uinput module");
+    if (keyboard == UinputAccess::notWritable && touchpadsUnreadable)
+        parts.emplace_back("install the two udev rules it ships");
+    else if (keyboard == UinputAccess::notWritable)
+        parts.emplace_back("install the udev rule for its virtual keyboard");
+    else if (touchpadsUnreadable)
+        parts.emplace_back("install the udev rule for the touchpad");
+    return "Lumaret needs input access once: " + joined(parts) + ".";
+}
+
+std::string InputAccessState::instructions() const {
+    std::string text;
+    if (keyboard == UinputAccess::missing)
+        text += "There is no /dev/uinput: the kernel's uinput module, which makes Lumaret's "
+                "virtual keyboard, is not loaded. The first command loads it now, the second at "
+                "every start of the computer. ";
+    if (keyboard == UinputAccess::notWritable && touchpadsUnreadable)
+        text += "Lumaret ships two udev rules: " + std::string(touchpadRule) +
+                " lets you read touchpads, " + std::string(keyboardRule) +
+                " lets it press keys through its virtual keyboard. ";
+    else if (keyboard == UinputAccess::notWritable)
+        text += "Lumaret ships a udev rule, " + std::string(keyboardRule) +
+                ", that lets it press keys through its virtual keyboard. ";
+    else if (touchpadsUnreadable)
+        text += "Lumaret ships a udev rule, " + std::string(touchpadRule) +
+                ", that lets you read touchpads. ";
+    if (text.empty())
+        return text;
+    return text + "Run these commands in a terminal (sudo asks for your password); Lumaret turns "
+                  "ready on its own.";
+}
+
+std::string InputAccessState::commands(const std::string& touchpadRulePath,
+                                       const std::string& keyboardRulePath) const {
+    std::vector<std::string> lines;
+    if (keyboard == UinputAccess::missing) {
+        lines.emplace_back(loadModuleNow);
+        lines.emplace_back(loadModuleAtBoot);
+    }
+    const bool keyboardRuleMissing = keyboard == UinputAccess::notWritable;
+    if (touchpadsUnreadable)
+        lines.push_back("sudo install -m 0644 " + shellWord(touchpadRulePath) +
+                        " /etc/udev/rules.d/");
+    if (keyboardRuleMissing)
+        lines.push_back("sudo install -m 0644 " + shellWord(keyboardRulePath) +
+                        " /etc/udev/rules.d/");
+    if (touchpadsUnreadable || keyboardRuleMissing) {
+        lines.emplace_back("sudo udevadm control --reload");
+        lines.emplace_back("sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
+                           "--action=change");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+std::string InputAccessState::missingLines() const {
+    std::string text;
+    for (const Step step : steps()) {
+        if (!text.empty())
+            text += "\n";
+        switch (step) {
+        case Step::loadModule:
+            text += "The uinput module is not loaded.";
+            break;
+        case Step::keyboardRule:
+            text += "The virtual keyboard's rule is not installed.";
+            break;
+        case Step::touchpadRule:
+            text += "The touchpad's rule is not installed.";
+            break;
+        }
+    }
+    return text;
+}
+
+std::string_view InputAccessState::keyboardHeadline(UinputAccess access) {
+    switch (access) {
+    case UinputAccess::writable:
+        return {};
+    case UinputAccess::missing:
+        return "Virtual keyboard missing: load the uinput module";
+    case UinputAccess::notWritable:
+        return "Virtual keyboard not allowed: install the rule";
+    }
+    return {};
+}
+
+std::string InputAccessState::keyboardLogLine(UinputAccess access, const std::string& node) {
+    switch (access) {
+    case UinputAccess::writable:
+        return {};
+    case UinputAccess::missing:
+        return node + " does not exist: load the uinput module (" + std::string(loadModuleNow) +
+               "; to load it at every boot: " + std::string(loadModuleAtBoot) +
+               "); keys are pressed as soon as it is there";
+    case UinputAccess::notWritable:
+        return node + " cannot be opened for writing: install " + std::string(keyboardRule) +
+               " (see the README); keys are pressed as soon as it can";
+    }
+    return {};
+}
+
+} // namespace lumaret
