@@ -114,16 +114,20 @@ std::string InputAccessState::commands(const std::string& touchpadRulePath,
         lines.emplace_back(loadModuleAtBoot);
     }
     const bool keyboardRuleMissing = keyboard == UinputAccess::notWritable;
+    // Long commands go on several lines joined by the shell's backslash, so
+    // that they read whole in a narrow box and still paste as one command.
+    const auto install = [](const std::string& rulePath) {
+        return "sudo install -m 0644 \\\n    " + shellWord(rulePath) +
+               " \\\n    /etc/udev/rules.d/";
+    };
     if (touchpadsUnreadable)
-        lines.push_back("sudo install -m 0644 " + shellWord(touchpadRulePath) +
-                        " /etc/udev/rules.d/");
+        lines.push_back(install(touchpadRulePath));
     if (keyboardRuleMissing)
-        lines.push_back("sudo install -m 0644 " + shellWord(keyboardRulePath) +
-                        " /etc/udev/rules.d/");
+        lines.push_back(install(keyboardRulePath));
     if (touchpadsUnreadable || keyboardRuleMissing) {
         lines.emplace_back("sudo udevadm control --reload");
-        lines.emplace_back("sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
-                           "--action=change");
+        lines.emplace_back("sudo udevadm trigger --subsystem-match=input \\\n"
+                           "    --subsystem-match=misc --action=change");
     }
     std::string text;
     for (const std::string& line : lines)

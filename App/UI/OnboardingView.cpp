@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -121,7 +122,11 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     rules->addWidget(hint_);
     commands_ = new QPlainTextEdit;
     commands_->setReadOnly(true);
-    commands_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The commands come broken into short lines; a path too long even so
+    // wraps rather than hiding its end past the box's edge.
+    commands_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    commands_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    commands_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     commands_->setAccessibleName(QStringLiteral("Install commands"));
     rules->addWidget(commands_);

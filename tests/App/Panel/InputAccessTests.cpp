@@ -160,13 +160,15 @@ TEST_F(InputAccessTest, TheInstallCommandsNameBothRulesAndQuoteOddPaths) {
     const std::string commands = InputAccessState{UinputAccess::notWritable, true}.commands(
         "/usr/share/lumaret/udev/70-lumaret-touchpad.rules",
         "/home/a b/it's/70-lumaret-uinput.rules");
-    EXPECT_EQ(commands, "sudo install -m 0644 /usr/share/lumaret/udev/70-lumaret-touchpad.rules "
-                        "/etc/udev/rules.d/\n"
-                        "sudo install -m 0644 '/home/a b/it'\\''s/70-lumaret-uinput.rules' "
-                        "/etc/udev/rules.d/\n"
+    EXPECT_EQ(commands, "sudo install -m 0644 \\\n"
+                        "    /usr/share/lumaret/udev/70-lumaret-touchpad.rules \\\n"
+                        "    /etc/udev/rules.d/\n"
+                        "sudo install -m 0644 \\\n"
+                        "    '/home/a b/it'\\''s/70-lumaret-uinput.rules' \\\n"
+                        "    /etc/udev/rules.d/\n"
                         "sudo udevadm control --reload\n"
-                        "sudo udevadm trigger --subsystem-match=input --subsystem-match=misc "
-                        "--action=change");
+                        "sudo udevadm trigger --subsystem-match=input \\\n"
+                        "    --subsystem-match=misc --action=change");
     EXPECT_TRUE(
         InputAccess::rulePath(InputAccess::keyboardRule).ends_with("udev/70-lumaret-uinput.rules"));
 }
@@ -238,13 +240,13 @@ TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsReadAndNoKeyPressed
 TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
     const std::string modprobe = "sudo modprobe uinput\n"
                                  "echo uinput | sudo tee /etc/modules-load.d/uinput.conf";
-    const std::string touchpadInstall = "sudo install -m 0644 /r/70-lumaret-touchpad.rules "
-                                        "/etc/udev/rules.d/";
-    const std::string keyboardInstall = "sudo install -m 0644 /r/70-lumaret-uinput.rules "
-                                        "/etc/udev/rules.d/";
+    const std::string touchpadInstall = "sudo install -m 0644 \\\n    /r/70-lumaret-touchpad.rules "
+                                        "\\\n    /etc/udev/rules.d/";
+    const std::string keyboardInstall = "sudo install -m 0644 \\\n    /r/70-lumaret-uinput.rules "
+                                        "\\\n    /etc/udev/rules.d/";
     const std::string apply = "sudo udevadm control --reload\n"
-                              "sudo udevadm trigger --subsystem-match=input "
-                              "--subsystem-match=misc --action=change";
+                              "sudo udevadm trigger --subsystem-match=input \\\n"
+                              "    --subsystem-match=misc --action=change";
     const struct {
         InputAccessState state;
         const char* headline;
