@@ -1,9 +1,9 @@
 #include "Platform/Compositing/X11ScreenCompositing.h"
 
 #include "Kit/Log.h"
+#include "Platform/Compositing/ToolkitX11Connection.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -48,14 +48,10 @@ std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) 
 } // namespace
 
 std::unique_ptr<X11ScreenCompositing> X11ScreenCompositing::open(DisplaySession session) {
-    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (application == nullptr)
+    xcb_connection_t* connection = toolkitX11Connection();
+    if (connection == nullptr)
         return nullptr;
-    const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return nullptr;
-    return std::make_unique<X11ScreenCompositing>(x11->connection(), defaultScreenNumber(),
-                                                  session);
+    return std::make_unique<X11ScreenCompositing>(connection, defaultScreenNumber(), session);
 }
 
 X11ScreenCompositing::X11ScreenCompositing(xcb_connection_t* connection, int screenNumber,

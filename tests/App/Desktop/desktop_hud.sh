@@ -13,6 +13,7 @@ set -uo pipefail
 bin=${1:?usage: desktop_hud.sh path/to/lumaret path/to/desktop_pixels}
 probe=${2:?}
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools Xvfb openbox trayer xdotool xprop xwininfo xsetroot picom xcompmgr
 start_desktop
 desktop='#204080'
@@ -20,19 +21,7 @@ xsetroot -solid "$desktop"
 
 # One slide up the right edge every two seconds, from one second on.
 replay="$tmp/replay.jsonl"
-awk 'BEGIN {
-    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"family\":105}}"
-    for (s = 0; s < 60; s++) {
-        t = 1 + 2 * s
-        for (i = 0; i <= 41; i++) {
-            state = i == 0 ? 3 : i == 41 ? 5 : 4
-            y = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
-            printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":%d,\"state\":%d,\"x\":0.98,\"y\":%.4f}]}\n", t, s + 1, state, y
-            t += 0.008
-        }
-        printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
-    }
-}' >"$replay"
+slide_replay right '"family":105' $(seq 1 2 119) >"$replay"
 
 mkdir -p "$tmp/log"
 # A sound server that is not there: the volume cannot be set.

@@ -13,6 +13,7 @@ set -uo pipefail
 bin=${1:?usage: desktop_panel.sh path/to/lumaret}
 
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools Xvfb openbox trayer xdotool xmessage
 start_desktop
 
@@ -23,17 +24,7 @@ start_desktop
 devices="$tmp/dev"
 mkdir -p "$devices/input"
 replay="$tmp/replay.jsonl"
-awk 'BEGIN {
-    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"node\":\"input/event5\"}}"
-    t = 1.0
-    for (i = 0; i <= 41; i++) {
-        state = i == 0 ? 3 : i == 41 ? 5 : 4
-        x = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
-        printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":1,\"state\":%d,\"x\":%.4f,\"y\":0.02}]}\n", t, state, x
-        t += 0.008
-    }
-    printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
-}' >"$replay"
+slide_replay bottom '"node":"input/event5"' 1.0 >"$replay"
 events="$tmp/events.jsonl"
 export LUMARET_EVENT_LOG="$events" LUMARET_LOG_STDERR=1 LUMARET_TOUCH_REPLAY="$replay"
 export LUMARET_DEVICE_ROOT="$devices"

@@ -10,6 +10,7 @@
 set -uo pipefail
 bin=${1:?usage: desktop_road.sh path/to/lumaret}
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools Xvfb openbox trayer xdotool
 start_desktop
 
@@ -23,20 +24,7 @@ popup_x=230 popup_y=340
 # A built-in pad; a finger from 30% to 70% of the width along its far edge,
 # in 8 ms frames, at each of the two times.
 replay="$tmp/replay.jsonl"
-awk -v early="$early" -v late="$late" 'BEGIN {
-    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"family\":105}}"
-    split(early " " late, starts, " ")
-    for (s = 1; s <= 2; s++) {
-        t = starts[s]
-        for (i = 0; i <= 41; i++) {
-            state = i == 0 ? 3 : i == 41 ? 5 : 4
-            x = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
-            printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":%d,\"state\":%d,\"x\":%.4f,\"y\":0.98}]}\n", t, s, state, x
-            t += 0.008
-        }
-        printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
-    }
-}' >"$replay"
+slide_replay top '"family":105' "$early" "$late" >"$replay"
 
 settings="$XDG_CONFIG_HOME/lumaret/defaults.json"
 # The settings file without its layout whitespace: the record is a JSON object in it.

@@ -13,6 +13,7 @@ set -uo pipefail
 bin=${1:?usage: desktop_sway_front.sh path/to/lumaret path/to/write_app_rules}
 write_rules=${2:?usage: desktop_sway_front.sh path/to/lumaret path/to/write_app_rules}
 source "$(dirname "$0")/../../Support/sway_session.sh"
+source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools sway swaymsg foot Xwayland xmessage setpriv
 start_sway
 # lumaret runs as the user sway runs as; a build that user cannot reach is
@@ -52,20 +53,7 @@ sway_focus org.example.Notes || fail "sway did not focus the notes window"
 
 # A built-in pad; a finger up the right edge from 30% to 70% in 8 ms frames.
 replay="$tmp/log/replay.jsonl"
-awk -v starts="${slides[*]}" 'BEGIN {
-    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"family\":105}}"
-    n = split(starts, at, " ")
-    for (s = 1; s <= n; s++) {
-        t = at[s]
-        for (i = 0; i <= 41; i++) {
-            state = i == 0 ? 3 : i == 41 ? 5 : 4
-            y = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
-            printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":%d,\"state\":%d,\"x\":0.98,\"y\":%.4f}]}\n", t, s, state, y
-            t += 0.008
-        }
-        printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
-    }
-}' | as_user tee "$replay" >/dev/null
+slide_replay right '"family":105' "${slides[@]}" | as_user tee "$replay" >/dev/null
 
 events="$tmp/log/events.jsonl"
 scrolls() { grep -c '"type":"scroll"' "$events" 2>/dev/null || true; }

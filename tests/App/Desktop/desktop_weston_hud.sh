@@ -10,6 +10,7 @@
 set -uo pipefail
 bin=${1:?usage: desktop_weston_hud.sh path/to/lumaret}
 source "$(dirname "$0")/desktop_session.sh"
+source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools weston Xwayland foot dbus-daemon dbus-monitor xwininfo
 
 mkdir -p "$tmp/home" "$tmp/config" "$tmp/runtime"
@@ -38,17 +39,7 @@ pids+=($!)
 
 # A built-in pad; a finger up the right edge from 30% to 70% in 8 ms frames.
 replay="$tmp/replay.jsonl"
-awk 'BEGIN {
-    print "{\"device\":{\"id\":1,\"builtIn\":true,\"widthMM\":157.8,\"heightMM\":97.8,\"family\":105}}"
-    t = 1.5
-    for (i = 0; i <= 41; i++) {
-        state = i == 0 ? 3 : i == 41 ? 5 : 4
-        y = 0.3 + 0.4 * (i > 40 ? 40 : i) / 40
-        printf "{\"t\":%.3f,\"device\":1,\"touches\":[{\"id\":1,\"state\":%d,\"x\":0.98,\"y\":%.4f}]}\n", t, state, y
-        t += 0.008
-    }
-    printf "{\"t\":%.3f,\"device\":1,\"touches\":[]}\n", t
-}' >"$replay"
+slide_replay right '"family":105' 1.5 >"$replay"
 
 # No sound server: the slide has no volume to set.
 LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1 LUMARET_TOUCH_REPLAY="$replay" \
