@@ -65,6 +65,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     //    tray that appears later (a tray host starting after us at login).
     const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
     trayAvailable_ = trayNow;
+    PanelController::shared().hasTray = [self = self_] {
+        return !*self || (*self)->trayAvailable_;
+    };
     if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
         makeStatusItem();
     if (!trayNow)

@@ -5,6 +5,7 @@
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "Platform/Appearance/AppearanceSource.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,19 +16,40 @@ namespace {
 
 // Opaque, so the panel reads the same with and without a compositor.
 constexpr DynamicColor background = Palette::windowBackground;
-constexpr DynamicColor rim = DynamicColor::dynamic(0x000000, 0.16, 0xFFFFFF, 0.16,
-                                                   ColorValue{0x000000, 0.5},
-                                                   ColorValue{0xFFFFFF, 0.5});
+constexpr DynamicColor rim = DynamicColor::dynamic(
+    0x000000, 0.16, 0xFFFFFF, 0.16, ColorValue{0x000000, 0.5}, ColorValue{0xFFFFFF, 0.5});
 
 } // namespace
 
-LumaretPanel::LumaretPanel()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+namespace {
+
+constexpr Qt::WindowFlags trayPanelFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+} // namespace
+
+LumaretPanel::LumaretPanel() : QWidget(nullptr, trayPanelFlags) {
     setWindowTitle(QStringLiteral("Lumaret"));
     setAccessibleName(QStringLiteral("Lumaret"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void LumaretPanel::setStandalone(bool standalone) {
+    if (standalone == standalone_)
+        return;
+    standalone_ = standalone;
+    setWindowFlags(standalone ? Qt::WindowFlags(Qt::Window) : trayPanelFlags);
+}
+
+void LumaretPanel::closeEvent(QCloseEvent* event) {
+    if (!onCloseRequest) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    onCloseRequest();
 }
 
 void LumaretPanel::setContent(QWidget* content) {

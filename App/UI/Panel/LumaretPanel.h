@@ -12,7 +12,9 @@ namespace lumaret {
 class AppearanceSource;
 
 // The settings panel's window: frameless, a tool window that stays on top and
-// never shows in the task bar, holding the page stack. Its content (the panel
+// never shows in the task bar, holding the page stack. Where no tray holds
+// the icon it is a normal window instead, with the window manager's frame and
+// close button, since nothing else would bring it back. Its content (the panel
 // root) may be taller than the window, which clips it: the window follows
 // the page's height, the content the room on the screen. Main thread only.
 class LumaretPanel final : public QWidget {
@@ -24,9 +26,16 @@ public:
 
     // Run by Esc (the controller's key monitor decides when).
     std::function<void()> onCancel;
+    // Run instead of closing when the window manager asks the window to close.
+    std::function<void()> onCloseRequest;
     // Run once by the next paint after expectPaint().
     std::function<void()> onPaint;
     void expectPaint() { paintPending_ = true; }
+
+    // A normal window (true) or the tray's panel (false). Changes the native
+    // window: only while the window is hidden.
+    void setStandalone(bool standalone);
+    bool isStandalone() const { return standalone_; }
 
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
@@ -39,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void placeContent();
@@ -50,6 +60,7 @@ private:
     QWidget* content_ = nullptr;
     int contentHeight_ = 600;
     bool paintPending_ = false;
+    bool standalone_ = false;
 };
 
 } // namespace lumaret

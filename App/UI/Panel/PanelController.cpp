@@ -57,8 +57,7 @@ PanelController& PanelController::shared() {
 }
 
 PanelController::PanelController()
-    : nav_(std::make_unique<PanelNav>()),
-      dismissedAt_(-std::numeric_limits<double>::infinity()),
+    : nav_(std::make_unique<PanelNav>()), dismissedAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {
         if (!statusButton)
@@ -68,11 +67,20 @@ PanelController::PanelController()
             return std::nullopt;
         return QRectF(geometry);
     };
+    hasTray = [] {
+        return true;
+    };
     screenFor = screenOf;
-    pointer = [] { return QCursor::pos(); };
-    applicationState = [] { return QGuiApplication::applicationState(); };
+    pointer = [] {
+        return QCursor::pos();
+    };
+    applicationState = [] {
+        return QGuiApplication::applicationState();
+    };
     clock = steadySeconds;
-    nav_->clock = [this] { return clock(); };
+    nav_->clock = [this] {
+        return clock();
+    };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 &PanelController::applicationStateChanged);
@@ -115,6 +123,9 @@ LumaretPanel* PanelController::makePanel() {
             nav_->go(PanelPage::main);
         else
             close(true);
+    };
+    panel_->onCloseRequest = [this] {
+        close(false);
     };
     panel_->onPaint = [this] {
         showToPaint_ = clock() - shownAt_;
@@ -176,6 +187,7 @@ void PanelController::show(std::optional<PanelPage> page) {
     nav_->setOpen(true);
     LiveTouches::shared().start();
     if (!visible) {
+        panel->setStandalone(hasTray && !hasTray());
         shownAt_ = clock();
         Log::app().info("panel's window and page made in %.1f ms", (shownAt_ - asked) * 1000);
         panel->expectPaint();
@@ -322,7 +334,8 @@ void PanelController::applicationStateChanged(Qt::ApplicationState state) {
         panel_->hide();
         return;
     }
-    if (!watching_)
+    // A normal window stays when another one is activated, as windows do.
+    if (!watching_ || panel_->isStandalone())
         return;
     const auto tray = trayGeometry ? trayGeometry() : std::nullopt;
     const QPoint at = pointer ? pointer() : QPoint();
@@ -373,14 +386,20 @@ bool PanelController::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         return false;
     const PanelKeyCommand command = PanelKeys::decide(key, modifiers);
     switch (command) {
-    case PanelKeyCommand::none: return false;
+    case PanelKeyCommand::none:
+        return false;
     case PanelKeyCommand::cancel:
         if (panel_ && panel_->onCancel)
             panel_->onCancel();
         return true;
-    case PanelKeyCommand::close: close(true); return true;
-    case PanelKeyCommand::quit: QCoreApplication::quit(); return true;
-    default: break;
+    case PanelKeyCommand::close:
+        close(true);
+        return true;
+    case PanelKeyCommand::quit:
+        QCoreApplication::quit();
+        return true;
+    default:
+        break;
     }
     const char* slot = PanelKeys::slot(command);
     if (!responds(slot))
@@ -399,9 +418,10 @@ bool PanelController::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::ShortcutOverride) {
         // Claim the keys the panel answers, before any shortcut sees them.
         const PanelKeyCommand command = PanelKeys::decide(key->key(), key->modifiers());
-        const bool claims = command == PanelKeyCommand::cancel ||
-                            command == PanelKeyCommand::close || command == PanelKeyCommand::quit ||
-                            (command != PanelKeyCommand::none && responds(PanelKeys::slot(command)));
+        const bool claims =
+            command == PanelKeyCommand::cancel || command == PanelKeyCommand::close ||
+            command == PanelKeyCommand::quit ||
+            (command != PanelKeyCommand::none && responds(PanelKeys::slot(command)));
         if (claims) {
             event->accept();
             return true;

@@ -22,8 +22,8 @@ class Preferences;
 
 // The owner of the one settings panel: it opens the panel under the tray icon
 // (or at the top right of the screen under the pointer where the tray gives
-// no place), keeps it as tall as the page on show and no taller than the
-// screen allows, and closes it when the application loses activation (once
+// no place; as a normal window where there is no tray at all), keeps it as tall as the page on show
+// and no taller than the screen allows, and closes it when the application loses activation (once
 // any resize of its own has settled), on Esc from the main page and on
 // Ctrl+W, never while one of its alerts runs. A click on the tray icon that
 // arrives just after a loss of activation closed the panel does not open it
@@ -101,6 +101,9 @@ public:
     Preferences* preferences = nullptr;
     // The tray icon's place; nothing when the tray gives none.
     std::function<std::optional<QRectF>()> trayGeometry;
+    // Whether a tray holds the icon. Without one the panel opens as a normal
+    // window that stays until it is closed: nothing else would bring it back.
+    std::function<bool()> hasTray;
     // The screen to place on, from the anchor and the pointer.
     std::function<std::optional<PanelPlacement::Screen>(std::optional<QRectF>, QPoint)> screenFor;
     std::function<QPoint()> pointer;
