@@ -94,7 +94,8 @@ void InputAccess::refresh() {
     keyboard_ = writable;
     if (!writable && !keyboardLogged_) {
         Log::app().error("%{public}s cannot be opened for writing: install %{public}s (see the "
-                         "README); keys are pressed as soon as it can",
+                         "help page lumaret/help/input-access.html or man lumaret); keys are "
+                         "pressed as soon as it can",
                          UinputEventPoster::devicePath(), std::string(keyboardRule));
         keyboardLogged_ = true;
     }

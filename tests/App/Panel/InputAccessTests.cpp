@@ -104,6 +104,10 @@ TEST_F(InputAccessTest, EachMissingHalfIsLoggedOnceWithItsRule) {
     EXPECT_EQ(count(messages, "uinput cannot be opened for writing: install "
                               "70-lumaret-uinput.rules"),
               1);
+    // An installed user has no README: both lines point to what is installed.
+    EXPECT_EQ(count(messages, "README"), 0);
+    EXPECT_EQ(count(messages, "(see the help page lumaret/help/input-access.html or man lumaret)"),
+              2);
     EXPECT_EQ(changes, 2) << "the touchpads' state and the keyboard's, each once";
 
     access.touchpadsStarted({TouchpadStatus::State::noTouchpad, {}, {}});

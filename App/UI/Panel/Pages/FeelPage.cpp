@@ -132,7 +132,7 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     });
     canTap_ = hapticsAvailable() && hapticsAvailable()();
     hapticsRow_ = new PanelRow(QStringLiteral("Haptic feedback"),
-                               QStringLiteral("A tick in the trackpad as the level changes."),
+                               QStringLiteral("A tick in the touchpad as the level changes."),
                                false, haptics_);
     rowLayout->addWidget(hapticsRow_);
     strengthControl_ = new QWidget;
