@@ -15,9 +15,8 @@ namespace {
 
 // Opaque, so the panel reads the same with and without a compositor.
 constexpr DynamicColor background = Palette::windowBackground;
-constexpr DynamicColor rim = DynamicColor::dynamic(0x000000, 0.16, 0xFFFFFF, 0.16,
-                                                   ColorValue{0x000000, 0.5},
-                                                   ColorValue{0xFFFFFF, 0.5});
+constexpr DynamicColor rim = DynamicColor::dynamic(
+    0x000000, 0.16, 0xFFFFFF, 0.16, ColorValue{0x000000, 0.5}, ColorValue{0xFFFFFF, 0.5});
 
 } // namespace
 
@@ -27,7 +26,9 @@ LumaretPanel::LumaretPanel()
     setAccessibleName(QStringLiteral("Lumaret"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window is no Tab stop of its own: it has no ring to show. Keys
+    // typed while no control has the focus still come to it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void LumaretPanel::setContent(QWidget* content) {

@@ -35,8 +35,8 @@ protected:
         editor = folder.write("data/applications/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\n");
         folder.write("data/applications/org.example.Mail.desktop",
-                     "[Desktop Entry]\nType=Application\nName=mail\nIcon=" +
-                         (folder / "mail.png") + "\n");
+                     "[Desktop Entry]\nType=Application\nName=mail\nIcon=" + (folder / "mail.png") +
+                         "\n");
         folder.write("data/applications/org.example.Helper.desktop",
                      "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\n");
         QImage mail(16, 16, QImage::Format_ARGB32);
@@ -124,6 +124,32 @@ TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
     EXPECT_TRUE(prefs.settings().appRules.empty());
     EXPECT_EQ(nav.app(), std::nullopt);
     EXPECT_EQ(page->rule().name, "VLC");
+}
+
+// The fault: Return pressed the first button, Cancel, and added nothing.
+TEST_F(AppsPageTest, ReturnInTheChooserAddsTheSelectedAppAndEscAddsNothing) {
+    throughTheChooser([](AppChooser* chooser) {
+        EXPECT_TRUE(chooser->addButton()->isDefault());
+        QTest::keyClick(chooser->filterField(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(prefs.settings().appRules.empty());
+
+    throughTheChooser([](AppChooser* chooser) {
+        QTest::keyClicks(chooser->filterField(), "mai");
+        QTest::keyClick(chooser->filterField(), Qt::Key_Return);
+    });
+    ASSERT_EQ(prefs.settings().appRules.size(), 1u);
+    EXPECT_EQ(prefs.settings().appRules[0].bundleID, "org.example.Mail");
+
+    // From the list, after moving the selection with the arrows.
+    throughTheChooser([](AppChooser* chooser) {
+        chooser->list()->setFocus();
+        QTest::keyClick(chooser->list(), Qt::Key_Down);
+        QTest::keyClick(chooser->list(), Qt::Key_Up);
+        QTest::keyClick(chooser->list(), Qt::Key_Return);
+    });
+    ASSERT_EQ(prefs.settings().appRules.size(), 2u);
+    EXPECT_EQ(nav.app(), "org.example.Editor");
 }
 
 TEST_F(AppsPageTest, TheChooserListsTheMenusAppsByNameAndIconAndCancelKeepsTheLabel) {

@@ -79,6 +79,8 @@ PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
     ScrollAreaAccessible::install();
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop: the page's own controls are, and Tab scrolls them into view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->verticalScrollBar()->setStyle(InsetScrollBarStyle::shared());
