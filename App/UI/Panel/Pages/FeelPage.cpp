@@ -165,7 +165,6 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
                                  QStringLiteral("No touchpad here can tap back, so there is no "
                                                 "haptic feedback."),
                                  false);
-    hapticsHint_->setVisible(!canTap_);
     hold_ = new PanelSwitch(QStringLiteral("Keep the pointer still"));
     connect(hold_, &QAbstractButton::toggled, this, [this](bool on) {
         LumaretSettings settings = prefs_.settings();
@@ -187,6 +186,8 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     layout->addSpacing(4);
     layout->addWidget(section(rows));
     layout->addWidget(hapticsHint_);
+    // Only once it has a parent: shown before, it would open as a window of its own.
+    hapticsHint_->setVisible(!canTap_);
     layout->addStretch(1);
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
