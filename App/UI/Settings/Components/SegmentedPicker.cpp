@@ -19,6 +19,10 @@ namespace lumaret {
 namespace {
 
 constexpr int fontPixelSize = 12;
+// The segments that are not chosen: darker than a button's face in dark, so
+// that the accent of the chosen one stands at least 3:1 from them.
+constexpr DynamicColor face = DynamicColor::dynamic(
+    0xFBFBFB, 1, 0x313134, 1, ColorValue{0xFFFFFF, 1}, ColorValue{0x2A2A2D, 1});
 constexpr DynamicColor rim = Palette::labelPrimary.opacity(0.16);
 constexpr DynamicColor divider = Palette::labelPrimary.opacity(0.18);
 
@@ -78,9 +82,9 @@ SegmentedPicker::Look SegmentedPicker::look(bool chosen, bool pressed,
                                             const Appearance& appearance) {
     if (chosen)
         return {Palette::accent.resolve(appearance).toQColor(), QColor(Qt::white)};
-    const QColor face = Palette::controlFace.resolve(appearance).toQColor();
+    const QColor fill = face.resolve(appearance).toQColor();
     const QColor ink = Palette::labelPrimary.resolve(appearance).toQColor();
-    return {pressed ? mixed(ink, face, 0.12) : face, ink};
+    return {pressed ? mixed(ink, fill, 0.12) : fill, ink};
 }
 
 SegmentedPicker::SegmentedPicker(const std::vector<QString>& titles, QSize size, QWidget* parent)
