@@ -259,6 +259,46 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
     EXPECT_TRUE(page->allowButton()->isVisible());
 }
 
+// Every text a page shows or gives assistive technology, its pop-ups' items
+// and their tooltips included.
+QStringList textsOf(QWidget& page) {
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        texts << widget->accessibleName() << widget->accessibleDescription() << widget->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* wrapped = qobject_cast<WrappedText*>(widget))
+            texts << wrapped->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* popUp = qobject_cast<PopUpButton*>(widget); popUp && popUp->menu())
+            for (QAction* item : popUp->menu()->actions())
+                texts << item->text() << item->toolTip();
+    }
+    return texts;
+}
+
+// The desktop's words: a touchpad, and one name for the keyboard's light.
+TEST_F(PageFixture, PagesSayTouchpadAndKeyboardLight) {
+    MainPage main(prefs, nav);
+    FeelPage feel(prefs, DisplaySession::x11);
+    GeneralPage general(prefs);
+    AboutPage about;
+    for (QWidget* page : std::initializer_list<QWidget*>{&main, &feel, &general, &about}) {
+        const QStringList texts = textsOf(*page);
+        EXPECT_GT(texts.size(), 5) << page->metaObject()->className();
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QStringLiteral("trackpad"), Qt::CaseInsensitive))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("backlight"), Qt::CaseInsensitive))
+                << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(
+        textsOf(about).contains(QStringLiteral("The edges of your touchpad, as controls.")));
+    EXPECT_TRUE(textsOf(main).contains(QStringLiteral("Keyboard light up or down.")));
+}
+
 TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
     AboutPage page;
     EXPECT_EQ(page.versionLine()->text(),
