@@ -145,5 +145,34 @@ TEST_F(PanelTabStops, EveryStopOnEveryPageShowsItsRingInBothAppearances) {
     }
 }
 
+// The fault: Tab right after Return on a page row went on through the page
+// that slid away.
+TEST_F(PanelTabStops, APageReachedWithTheKeysTakesTheFocus) {
+    controller.show(std::nullopt);
+    settle();
+    tabStops();
+    QWidget* row = nullptr;
+    for (QWidget* each : controller.panel()->findChildren<QWidget*>())
+        if (each->accessibleName() == QStringLiteral("App edges") && each->isVisible())
+            row = each;
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Return);
+    ASSERT_EQ(controller.nav().page(), PanelPage::apps);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->accessibleName(), QStringLiteral("Back"));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("App"));
+
+    // Esc goes back to the main page, and the keys with it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(controller.nav().page(), PanelPage::main);
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->isVisible()) << name(focus);
+}
+
 } // namespace
 } // namespace lumaret::test
