@@ -36,9 +36,8 @@ pids+=($!)
 waitfor 20 tray_icon || fail "the tray holds no icon"
 
 # Opens the panel from the tray icon and the App edges page with the keys:
-# whether the panel opens with no control focused or with its first one (the
-# footer's first row), Shift+Tab goes through the page rows from the last,
-# and the fifth is "App edges".
+# the panel opens with the window holding the keys, and Shift+Tab goes
+# through the page rows from the last: the fifth is "App edges".
 open_apps_page() {
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     # Right after the panel closed, a click on the icon is taken for the one
@@ -59,11 +58,11 @@ panel_height() { xdotool getwindowgeometry --shell "$panel" | sed -n 's/^HEIGHT=
 main_page_settled() { [ "$(panel_height)" -ge 700 ]; }
 apps_page_shown() { [ "$(panel_height)" -lt 700 ]; }
 
-# Then "Add App…": the page opens with Back focused; Tab to the picker, open
-# its menu, and go up from the application shown (the first item) round to
-# the second-last item.
+# Then "Add App…": the page opens with the window holding the keys; Tab past
+# Back to the picker, open its menu, and go up from the application shown
+# (the first item) round to the second-last item.
 choose_add_app() {
-    keys Tab space
+    keys Tab Tab space
     waitfor 10 other_window || fail "the app picker's menu did not open"
     keys Up Up Return
     waitfor 10 chooser || fail "Add App… opened no chooser"

@@ -146,11 +146,13 @@ TEST_F(PanelTabStops, EveryStopOnEveryPageShowsItsRingInBothAppearances) {
 }
 
 // The fault: Tab right after Return on a page row went on through the page
-// that slid away.
+// that slid away. And opening the panel lights no control.
 TEST_F(PanelTabStops, APageReachedWithTheKeysTakesTheFocus) {
     controller.show(std::nullopt);
     settle();
-    tabStops();
+    controller.panel()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.panel()));
+    EXPECT_EQ(QApplication::focusWidget(), controller.panel());
     QWidget* row = nullptr;
     for (QWidget* each : controller.panel()->findChildren<QWidget*>())
         if (each->accessibleName() == QStringLiteral("App edges") && each->isVisible())
@@ -159,19 +161,22 @@ TEST_F(PanelTabStops, APageReachedWithTheKeysTakesTheFocus) {
     row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(row, Qt::Key_Return);
     ASSERT_EQ(controller.nav().page(), PanelPage::apps);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(focus->accessibleName(), QStringLiteral("Back"));
-    QTest::keyClick(focus, Qt::Key_Tab);
+    // The window holds the keys, and Tab starts on the page shown.
+    EXPECT_EQ(QApplication::focusWidget(), controller.panel());
+    QTest::keyClick(controller.panel(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Back"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("App"));
 
     // Esc goes back to the main page, and the keys with it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     ASSERT_EQ(controller.nav().page(), PanelPage::main);
-    focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus->isVisible()) << name(focus);
+    EXPECT_EQ(QApplication::focusWidget(), controller.panel());
+    QTest::keyClick(controller.panel(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(QApplication::focusWidget()->isVisible()) << name(QApplication::focusWidget());
 }
 
 } // namespace

@@ -230,7 +230,7 @@ void PanelRoot::sync() {
     const std::optional<PanelPage> leaving = nav_.leaving();
     const std::vector<PanelPage> pages = stack(page, leaving);
     const QWidget* focus = QApplication::focusWidget();
-    const bool hadFocus = focus != nullptr && isAncestorOf(focus);
+    const bool keysMove = shownPage_ != page && focus != nullptr && isAncestorOf(focus);
 
     // Pages that left the stack go with their widgets, polls and all.
     for (auto at = pages_.begin(); at != pages_.end();) {
@@ -264,28 +264,16 @@ void PanelRoot::sync() {
         scroll_->verticalScrollBar()->setValue(0);
     }
     layoutStack();
-    focusShownPage(hadFocus);
+    if (keysMove)
+        handFocusToWindow();
     measure();
 }
 
-void PanelRoot::focusShownPage(bool hadFocus) {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* shown = pageBox(nav_.page());
-    QWidget* footer = footerBox(nav_.page());
-    if (!hadFocus || shown == nullptr ||
-        (focus != nullptr &&
-         (shown->isAncestorOf(focus) || (footer != nullptr && footer->isAncestorOf(focus)))))
-        return;
-    // A key that led to another page leaves the keys with that page, not
-    // with one that slid away or is parked beside it.
-    for (QWidget* next = shown->nextInFocusChain(); shown->isAncestorOf(next);
-         next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && next->isVisibleTo(shown) &&
-            next->isEnabled()) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+void PanelRoot::handFocusToWindow() {
+    // Not on to a control of the page that slid away, nor of one parked
+    // beside it: the next Tab starts at the shown page's first control, and
+    // no ring shows until then.
+    window()->setFocus(Qt::OtherFocusReason);
 }
 
 void PanelRoot::layoutStack() {

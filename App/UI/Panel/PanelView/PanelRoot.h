@@ -111,9 +111,8 @@ private:
     Entry make(PanelPage page);
     void updateScrolling();
     void layoutStack();
-    // Gives the shown page's first control the focus that was in the root
-    // before a page went: hiding that page dropped it or left it elsewhere.
-    void focusShownPage(bool hadFocus);
+    // Where the focus goes when another page is shown.
+    void handFocusToWindow();
     void layoutFooters();
     int boxHeight(QWidget* box) const;
     // The height of the page on show with its footer, and where the footer starts.
