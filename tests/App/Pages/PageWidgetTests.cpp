@@ -426,6 +426,10 @@ TEST_F(FeelPageTest, ControlsWriteTheirFieldsAndTheSpeedEndsAreExact) {
     click(page->widthSegment(EdgeWidth::wide));
     EXPECT_EQ(prefs.settings().edgeWidth, EdgeWidth::wide);
     EXPECT_EQ(page->preview()->edgeWidth(), EdgeWidth::wide);
+    // The arrows move the choice along the segments.
+    page->widthSegment(EdgeWidth::wide)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->widthSegment(EdgeWidth::wide), Qt::Key_Left);
+    EXPECT_EQ(prefs.settings().edgeWidth, EdgeWidth::medium);
 
     QSlider* strength = page->strengthSlider();
     strength->setFocus();
