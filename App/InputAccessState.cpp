@@ -177,7 +177,8 @@ std::string InputAccessState::keyboardLogLine(UinputAccess access, const std::st
                "); keys are pressed as soon as it is there";
     case UinputAccess::notWritable:
         return node + " cannot be opened for writing: install " + std::string(keyboardRule) +
-               " (see the README); keys are pressed as soon as it can";
+               " (see man lumaret); keys are "
+               "pressed as soon as it can";
     }
     return {};
 }

@@ -2,12 +2,23 @@
 
 #include "Kit/Gesture/AppRule.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lumaret {
 
 namespace {
 
-// This player seeks with Command and Control held on the arrows.
-constexpr std::string_view modifiedArrowPlayer = "org.videolan.vlc";
+// The video player whose plain arrows jump ten seconds: Shift on the arrows
+// is its shortest jump, which a scrub step wants. Its desktop entry ids, the
+// distribution's and the sandboxed build's.
+constexpr std::array<std::string_view, 2> shortJumpPlayer{"vlc", "org.videolan.VLC"};
+
+bool isShortJumpPlayer(std::optional<std::string_view> bundleID) {
+    return bundleID && std::ranges::any_of(shortJumpPlayer, [&](std::string_view id) {
+               return equalsIgnoringCase(*bundleID, id);
+           });
+}
 
 } // namespace
 
@@ -19,8 +30,7 @@ std::optional<KeyChord> KeyChord::forStep(SlideAction action, bool forward,
     case SlideAction::zoom:
         return KeyChord{.key = forward ? equal : minus, .command = true};
     case SlideAction::scrub: {
-        const bool modified = bundleID && equalsIgnoringCase(*bundleID, modifiedArrowPlayer);
-        return KeyChord{.key = forward ? right : left, .command = modified, .control = modified};
+        return KeyChord{.key = forward ? right : left, .shift = isShortJumpPlayer(bundleID)};
     }
     default:
         return std::nullopt;

@@ -15,7 +15,7 @@ std::string_view text(Notice notice) {
     case Notice::displayRefusesBrightness:
         return "This display does not allow brightness control";
     case Notice::noKeyboardBacklight:
-        return "No keyboard backlight on this computer";
+        return "No keyboard light on this computer";
     case Notice::noShortcutChosen:
         return "Pick a shortcut in Lumaret's menu";
     case Notice::shortcutFailed:

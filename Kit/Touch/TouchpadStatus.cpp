@@ -24,7 +24,8 @@ std::string TouchpadStatus::logLine() const {
         return "no touchpad found; one plugged in later is picked up";
     case State::unreadable:
         return "touchpad " + node + " not readable (" + reason + "): install " + std::string(rule) +
-               " (see the README); Lumaret reads it as soon as it can";
+               " (see man lumaret); Lumaret reads "
+               "it as soon as it can";
     case State::noLibrary:
         return "the touchpad library liblumaret-multitouch.so is missing or unusable: reinstall "
                "Lumaret";

@@ -53,11 +53,12 @@ void LinuxI2CAdapters::logRefusal(const std::string& path, int error) {
     }
     if (error == ENOENT)
         Log::app().error("DDC: %{public}s does not exist: load the i2c-dev module (sudo modprobe "
-                         "i2c-dev; the README says how to load it at every start)",
+                         "i2c-dev; a line i2c-dev in /etc/modules-load.d/i2c-dev.conf loads it "
+                         "at every start)",
                          path);
     else if (error == EACCES || error == EPERM)
-        Log::app().error("DDC: %{public}s cannot be opened: install 70-lumaret-i2c.rules (see "
-                         "the README)",
+        Log::app().error("DDC: %{public}s cannot be opened: install 70-lumaret-i2c.rules into "
+                         "/etc/udev/rules.d (see man lumaret)",
                          path);
 }
 

@@ -42,10 +42,6 @@ bool has(std::uint64_t flags, std::uint64_t bit) {
     return (flags & bit) != 0;
 }
 
-bool isArrow(std::uint16_t virtualKey) {
-    return virtualKey == 123 || virtualKey == 124;
-}
-
 LinuxInputEvent synReport() {
     return {EV_SYN, SYN_REPORT, 0};
 }
@@ -77,13 +73,9 @@ ModifierKeys linuxModifiersForMediaKey(std::uint64_t modifierFlags) {
     return {};
 }
 
-ModifierKeys linuxModifiersForChord(std::uint16_t virtualKey, std::uint64_t flags) {
+ModifierKeys linuxModifiersForChord(std::uint64_t flags) {
     const bool command = has(flags, ModifierFlag::command);
     const bool control = has(flags, ModifierFlag::control);
-    // Command+Control+arrow is the video player's shortest jump; its Linux
-    // build binds that jump to Shift+arrow (Control+arrow there jumps a minute).
-    if (command && control && isArrow(virtualKey))
-        return {KEY_LEFTSHIFT};
     ModifierKeys keys;
     if (command || control)
         keys.push_back(KEY_LEFTCTRL);
@@ -114,7 +106,7 @@ LinuxInputEvents InputTranslator::keyboard(const KeyboardEvent& event) {
     const auto key = linuxKeyForVirtualKey(event.virtualKey);
     if (!key)
         return {};
-    return press(*key, event.keyDown, linuxModifiersForChord(event.virtualKey, event.flags));
+    return press(*key, event.keyDown, linuxModifiersForChord(event.flags));
 }
 
 LinuxInputEvents InputTranslator::press(std::uint16_t key, bool down,

@@ -32,9 +32,8 @@ std::optional<std::uint16_t> linuxKeyForVirtualKey(std::uint16_t virtualKey);
 // Option) is Shift alone, the desktops' small step.
 ModifierKeys linuxModifiersForMediaKey(std::uint64_t modifierFlags);
 // The Linux modifier keys of a chord, in press order. Command is Control (the
-// Linux accelerator); Control with Command is one Control. The video player's
-// extra-short jump (Command+Control+arrow) is Shift+arrow on Linux.
-ModifierKeys linuxModifiersForChord(std::uint16_t virtualKey, std::uint64_t flags);
+// Linux accelerator); Control with Command is one Control.
+ModifierKeys linuxModifiersForChord(std::uint64_t flags);
 
 // Horizontal wheel units per pixel: one notch (120 units) is 60 pixels, about
 // what browsers scroll for a notch.

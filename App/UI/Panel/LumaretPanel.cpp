@@ -33,7 +33,9 @@ LumaretPanel::LumaretPanel() : QWidget(nullptr, trayPanelFlags) {
     setAccessibleName(QStringLiteral("Lumaret"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window is no Tab stop of its own: it has no ring to show. It takes
+    // the focus itself when it opens (see showEvent).
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void LumaretPanel::setStandalone(bool standalone) {
@@ -76,6 +78,10 @@ void LumaretPanel::resizeEvent(QResizeEvent*) {
 
 void LumaretPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window holds the keys until Tab gives them to a control: no control
+    // shows its ring merely because the panel opened.
+    if (focusWidget() == nullptr)
+        setFocus(Qt::OtherFocusReason);
     // Every view reads the appearance as it paints, so one repaint of the
     // window shows a change everywhere, the picture's layers included.
     appearance_ = AppearanceSource::shared();

@@ -1,5 +1,6 @@
 #include "App/System/AppInfo.h"
 #include "App/UI/Panel/Pages/PanelSwitch.h"
+#include "App/UI/Panel/PanelView/WrappedText.h"
 #include "App/UI/Settings/AppsPage/AppChooser.h"
 #include "App/UI/Settings/AppsPage/AppIconImage.h"
 #include "App/UI/Settings/AppsPage/AppsPage.h"
@@ -35,8 +36,8 @@ protected:
         editor = folder.write("data/applications/org.example.Editor.desktop",
                               "[Desktop Entry]\nType=Application\nName=Editor\n");
         folder.write("data/applications/org.example.Mail.desktop",
-                     "[Desktop Entry]\nType=Application\nName=mail\nIcon=" +
-                         (folder / "mail.png") + "\n");
+                     "[Desktop Entry]\nType=Application\nName=mail\nIcon=" + (folder / "mail.png") +
+                         "\n");
         folder.write("data/applications/org.example.Helper.desktop",
                      "[Desktop Entry]\nType=Application\nName=Helper\nNoDisplay=true\n");
         QImage mail(16, 16, QImage::Format_ARGB32);
@@ -124,6 +125,65 @@ TEST_F(AppsPageTest, AnEntryAddedThroughThePickerIsStoredOnceNotTwice) {
     EXPECT_TRUE(prefs.settings().appRules.empty());
     EXPECT_EQ(nav.app(), std::nullopt);
     EXPECT_EQ(page->rule().name, "VLC");
+}
+
+// Ink of `widget` drawn alone on a transparent image: the sum of its alpha.
+double inkOf(QWidget& widget, double dpr) {
+    QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixelColor(x, y).alphaF();
+    return ink / (dpr * dpr);
+}
+
+// The fault: "Usually keyboard l…", cut beside the pop-up.
+TEST_F(AppsPageTest, TheUsualActionOfAnEdgeIsShownWhole) {
+    ASSERT_EQ(prefs.settings().layout.edges.at(Edge::top), SlideAction::keyboard);
+    WrappedText* usually = page->usually(Edge::top);
+    ASSERT_EQ(usually->text(), "Usually keyboard light");
+    // Inside its row, as tall as its lines need at its width.
+    const QRect shown(usually->mapTo(page.get(), QPoint(0, 0)), usually->size());
+    EXPECT_TRUE(page->rect().contains(shown));
+    EXPECT_GE(usually->height(), usually->heightForWidth(usually->width()));
+    EXPECT_LE(shown.right(), page->popUp(Edge::top)->mapTo(page.get(), QPoint(0, 0)).x());
+    // Every glyph drawn: as much ink as the line has on one unbounded line.
+    WrappedText whole(usually->text(), usually->font(), usually->ink());
+    whole.resize(whole.naturalWidth() + 4, whole.heightForWidth(whole.naturalWidth() + 4));
+    for (const double dpr : {1.0, 1.5, 2.0}) {
+        const double drawn = inkOf(*usually, dpr);
+        const double full = inkOf(whole, dpr);
+        EXPECT_NEAR(drawn, full, 0.06 * full) << "at dpr " << dpr;
+    }
+}
+
+// The fault: Return pressed the first button, Cancel, and added nothing.
+TEST_F(AppsPageTest, ReturnInTheChooserAddsTheSelectedAppAndEscAddsNothing) {
+    throughTheChooser([](AppChooser* chooser) {
+        EXPECT_TRUE(chooser->addButton()->isDefault());
+        QTest::keyClick(chooser->filterField(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(prefs.settings().appRules.empty());
+
+    throughTheChooser([](AppChooser* chooser) {
+        QTest::keyClicks(chooser->filterField(), "mai");
+        QTest::keyClick(chooser->filterField(), Qt::Key_Return);
+    });
+    ASSERT_EQ(prefs.settings().appRules.size(), 1u);
+    EXPECT_EQ(prefs.settings().appRules[0].bundleID, "org.example.Mail");
+
+    // From the list, after moving the selection with the arrows.
+    throughTheChooser([](AppChooser* chooser) {
+        chooser->list()->setFocus();
+        QTest::keyClick(chooser->list(), Qt::Key_Down);
+        QTest::keyClick(chooser->list(), Qt::Key_Up);
+        QTest::keyClick(chooser->list(), Qt::Key_Return);
+    });
+    ASSERT_EQ(prefs.settings().appRules.size(), 2u);
+    EXPECT_EQ(nav.app(), "org.example.Editor");
 }
 
 TEST_F(AppsPageTest, TheChooserListsTheMenusAppsByNameAndIconAndCancelKeepsTheLabel) {

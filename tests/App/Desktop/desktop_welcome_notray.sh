@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The first launch on a desktop with no tray (see desktop_session.sh) and
 # without the input permission: the welcome window shows alone; once "Later"
-# closes it the panel opens, so something is left on screen.
+# closes it the panel opens, so something is left on screen. That panel is a
+# normal window: it stays when another window is activated, the window
+# manager's close closes it, and launching again brings it back.
 #   desktop_welcome_notray.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_welcome_notray.sh path/to/lumaret}
 
 source "$(dirname "$0")/desktop_session.sh"
-require_tools Xvfb openbox xdotool
+require_tools Xvfb openbox xdotool xmessage
 start_desktop notray
 
 # A stand-in device folder without uinput: the permission is missing.
@@ -24,4 +26,21 @@ xdotool windowactivate --sync "$(welcome_window)" key Escape 2>/dev/null
 waitfor 20 welcome_hidden || fail "Later did not close the welcome window"
 waitfor 20 panel_visible || fail "after Later nothing was left on screen"
 echo "ok: with no tray, closing the welcome window opened the panel"
+panel=$(panel_window)
+
+xmessage -name other "another window" &
+pids+=($!)
+waitfor 20 xdotool search --onlyvisible --classname other || fail "the other window did not show"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --classname other | head -n 1)"
+active_other() { [ "$(xdotool getactivewindow)" != "$panel" ]; }
+waitfor 10 active_other || fail "the other window was not activated"
+# The panel would have closed by now were it the tray's.
+waitfor 2 panel_hidden && fail "the panel closed when another window was activated"
+echo "ok: the panel stays when another window is activated"
+
+xdotool windowactivate --sync "$panel" key alt+F4 2>/dev/null
+waitfor 20 panel_hidden || fail "the window manager's close did not close the panel"
+"$bin" >>"$tmp/lumaret.log" 2>&1
+waitfor 20 panel_visible || fail "launching again did not bring the panel back"
+echo "ok: closed by the window manager, it came back with the next launch"
 exit 0

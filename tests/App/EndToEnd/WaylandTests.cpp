@@ -235,7 +235,8 @@ TEST_F(WaylandSession, OnTheWaylandPlatformThePanelFloatsInsteadOfBeingTiled) {
         return panel.has_value();
     })) << log;
     EXPECT_EQ(panel->value("type", ""), "floating_con") << panel->dump();
-    EXPECT_EQ(panel->at("rect").value("width", 0), 340) << panel->dump();
+    // Without a tray it is a normal window: the compositor's border lies around it.
+    EXPECT_EQ(panel->at("window_rect").value("width", 0), 340) << panel->dump();
     EXPECT_TRUE(panel->value("visible", false)) << panel->dump();
 }
 

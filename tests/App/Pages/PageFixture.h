@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,20 @@ protected:
         QApplication::processEvents();
     }
 
+    // Renders `widget` at a device pixel ratio, and reads the colour at a widget point.
+    static QImage render(QWidget& widget, double dpr) {
+        QImage image((QSizeF(widget.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        widget.render(&image);
+        return image;
+    }
+    static QColor at(const QImage& image, QPointF point) {
+        const double dpr = image.devicePixelRatio();
+        return image.pixelColor(static_cast<int>(point.x() * dpr),
+                                static_cast<int>(point.y() * dpr));
+    }
+
     // Runs `answer` on the next modal window that comes up.
     static void whenModal(std::function<void(QWidget*)> answer) {
         auto* timer = new QTimer;
@@ -82,7 +97,9 @@ protected:
     ScratchFolder folder;
     JsonFileDefaults defaults{folder.path() / "defaults.json"};
     int applied = 0;
-    Preferences prefs{defaults, true, [this](const LumaretSettings&) { ++applied; }};
+    Preferences prefs{defaults, true, [this](const LumaretSettings&) {
+                          ++applied;
+                      }};
     PanelNav nav;
 };
 

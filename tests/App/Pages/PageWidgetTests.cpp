@@ -21,6 +21,7 @@
 #include "tests/App/Pages/PageFixture.h"
 
 #include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -300,6 +301,46 @@ TEST_F(MainPageTest, TheStripTellsAMissingModuleFromAMissingRule) {
     EXPECT_EQ(page->subtitle()->text(), "Virtual keyboard not allowed: install the rule");
 }
 
+// Every text a page shows or gives assistive technology, its pop-ups' items
+// and their tooltips included.
+QStringList textsOf(QWidget& page) {
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        texts << widget->accessibleName() << widget->accessibleDescription() << widget->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* wrapped = qobject_cast<WrappedText*>(widget))
+            texts << wrapped->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* popUp = qobject_cast<PopUpButton*>(widget); popUp && popUp->menu())
+            for (QAction* item : popUp->menu()->actions())
+                texts << item->text() << item->toolTip();
+    }
+    return texts;
+}
+
+// The desktop's words: a touchpad, and one name for the keyboard's light.
+TEST_F(PageFixture, PagesSayTouchpadAndKeyboardLight) {
+    MainPage main(prefs, nav);
+    FeelPage feel(prefs, DisplaySession::x11);
+    GeneralPage general(prefs);
+    AboutPage about;
+    for (QWidget* page : std::initializer_list<QWidget*>{&main, &feel, &general, &about}) {
+        const QStringList texts = textsOf(*page);
+        EXPECT_GT(texts.size(), 5) << page->metaObject()->className();
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QStringLiteral("trackpad"), Qt::CaseInsensitive))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("backlight"), Qt::CaseInsensitive))
+                << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(
+        textsOf(about).contains(QStringLiteral("The edges of your touchpad, as controls.")));
+    EXPECT_TRUE(textsOf(main).contains(QStringLiteral("Keyboard light up or down.")));
+}
+
 TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
     AboutPage page;
     EXPECT_EQ(page.versionLine()->text(),
@@ -427,6 +468,10 @@ TEST_F(FeelPageTest, ControlsWriteTheirFieldsAndTheSpeedEndsAreExact) {
     click(page->widthSegment(EdgeWidth::wide));
     EXPECT_EQ(prefs.settings().edgeWidth, EdgeWidth::wide);
     EXPECT_EQ(page->preview()->edgeWidth(), EdgeWidth::wide);
+    // The arrows move the choice along the segments.
+    page->widthSegment(EdgeWidth::wide)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->widthSegment(EdgeWidth::wide), Qt::Key_Left);
+    EXPECT_EQ(prefs.settings().edgeWidth, EdgeWidth::medium);
 
     QSlider* strength = page->strengthSlider();
     strength->setFocus();
@@ -458,20 +503,92 @@ TEST_F(FeelPageTest, UnderWaylandTheHoldRowIsOffAndSaysWhy) {
     }
 }
 
-// The fault: haptic rows offered on pads that cannot tap back.
+// The fault: haptic rows offered on pads that cannot tap back, the switch
+// drawn on.
 TEST_F(FeelPageTest, WithoutAPadThatTapsBackTheHapticRowsAreOffWithTheReasonAndKeepTheirValues) {
     LumaretSettings stored = prefs.settings();
     stored.hapticStrength = HapticStrength::strong;
+    ASSERT_TRUE(stored.haptics);
     prefs.setSettings(stored);
     canTap = false;
     page = std::make_unique<FeelPage>(prefs, DisplaySession::x11);
     show(page.get());
-    EXPECT_FALSE(page->hapticsSwitch()->isEnabled());
+    PanelSwitch* haptics = page->hapticsSwitch();
+    EXPECT_FALSE(haptics->isEnabled());
+    EXPECT_FALSE(haptics->isOn());
     EXPECT_FALSE(page->strengthSlider()->isEnabled());
     EXPECT_TRUE(page->holdSwitch()->isEnabled());
     EXPECT_TRUE(page->hapticsHint()->isVisibleTo(page.get()));
-    click(page->hapticsSwitch());
+    EXPECT_TRUE(page->hapticsHint()->parentWidget() != nullptr);
+    auto* dimmed = qobject_cast<QGraphicsOpacityEffect*>(page->hapticsRow()->graphicsEffect());
+    ASSERT_NE(dimmed, nullptr);
+    EXPECT_DOUBLE_EQ(dimmed->opacity(), FeelPage::absentOpacity);
+    // Drawn off: where the knob of a switch that is on sits, no accent shows.
+    const QSizeF size = haptics->size();
+    for (const double dpr : {1.0, 2.0}) {
+        const QImage image = render(*page, dpr);
+        const QPointF onKnob = QPointF(haptics->mapTo(page.get(), QPoint(0, 0))) +
+                               PanelSwitch::knobRect(size, true).center();
+        const QColor seen = at(image, onKnob);
+        EXPECT_LT(seen.blue() - seen.red(), 40) << "at dpr " << dpr;
+    }
+    click(haptics);
     EXPECT_EQ(prefs.settings(), stored) << "the stored values stay";
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The fault: in dark the chosen width was barely told from the others.
+TEST_F(FeelPageTest, TheChosenEdgeWidthStandsOutInBothAppearances) {
+    AppearanceOverride appearance;
+    QAbstractButton* chosen = page->widthSegment(prefs.settings().edgeWidth);
+    QAbstractButton* other = page->widthSegment(EdgeWidth::wide);
+    ASSERT_NE(chosen, other);
+    ASSERT_TRUE(chosen->isChecked());
+    // A segment's fill beside its centred title, and its title's ink: the
+    // pixel of its middle band that differs most from the fill.
+    const auto sample = [&](const QImage& image, QAbstractButton* segment) {
+        const QPointF origin = segment->mapTo(page.get(), QPoint(0, 0));
+        const QRectF area(origin, QSizeF(segment->size()));
+        const QColor fill = at(image, QPointF(area.left() + 4, area.center().y()));
+        QColor ink = fill;
+        double farthest = 1;
+        const double dpr = image.devicePixelRatio();
+        for (double x = area.left() + 8; x < area.right() - 8; x += 1 / dpr) {
+            for (double y = area.top() + 6; y < area.bottom() - 6; y += 1 / dpr) {
+                const QColor candidate = at(image, QPointF(x, y));
+                if (contrast(candidate, fill) > farthest) {
+                    farthest = contrast(candidate, fill);
+                    ink = candidate;
+                }
+            }
+        }
+        return std::pair{fill, ink};
+    };
+    for (const bool dark : {false, true}) {
+        appearance.set({.dark = dark});
+        for (const double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << (dark ? "dark" : "light") << " at dpr " << dpr);
+            const QImage image = render(*page, dpr);
+            const auto [chosenFill, chosenInk] = sample(image, chosen);
+            const auto [otherFill, otherInk] = sample(image, other);
+            EXPECT_GE(contrast(chosenFill, otherFill), 3.0);
+            EXPECT_GE(contrast(chosenInk, chosenFill), 3.0);
+            EXPECT_GE(contrast(otherInk, otherFill), 4.5);
+        }
+    }
 }
 
 } // namespace

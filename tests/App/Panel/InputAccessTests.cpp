@@ -109,6 +109,10 @@ TEST_F(InputAccessTest, EachMissingHalfIsLoggedOnceWithItsRule) {
     EXPECT_EQ(count(messages, "uinput cannot be opened for writing: install "
                               "70-lumaret-uinput.rules"),
               1);
+    // An installed user has no README: both lines point to what is installed.
+    EXPECT_EQ(count(messages, "README"), 0);
+    EXPECT_EQ(count(messages, "(see man lumaret)"),
+              2);
     EXPECT_EQ(changes, 2) << "the touchpads' state and the keyboard's, each once";
 
     access.touchpadsStarted({TouchpadStatus::State::noTouchpad, {}, {}});

@@ -20,7 +20,7 @@ TEST(ActionPresentation, EverySlideActionHasItsTitleSymbolAndDetail) {
         {SlideAction::volume, {"Volume", "speaker.wave.2", "Louder or quieter as you slide."}},
         {SlideAction::brightness, {"Brightness", "sun.max", "Brighter or dimmer as you slide."}},
         {SlideAction::tracks, {"Skip tracks", "forward", "Skip back or ahead one track."}},
-        {SlideAction::keyboard, {"Keyboard light", "light.max", "Keyboard backlight up or down."}},
+        {SlideAction::keyboard, {"Keyboard light", "light.max", "Keyboard light up or down."}},
         {SlideAction::scrub,
          {"Scrub video", "film", "Back or ahead in a video, with the arrow keys."}},
         {SlideAction::zoom,

@@ -26,7 +26,7 @@ TEST(Notice, CasesTextsAndLinesInOrder) {
         {Notice::noMuteControl, "This output cannot be muted"},
         {Notice::noBrightnessControl, "Display brightness cannot be set"},
         {Notice::displayRefusesBrightness, "This display does not allow brightness control"},
-        {Notice::noKeyboardBacklight, "No keyboard backlight on this computer"},
+        {Notice::noKeyboardBacklight, "No keyboard light on this computer"},
         {Notice::noShortcutChosen, "Pick a shortcut in Lumaret's menu"},
         {Notice::shortcutFailed, "The shortcut did not run"},
         {Notice::actionUnavailable, "Not available on this computer"},

@@ -15,7 +15,7 @@ struct ChordCase {
     std::optional<KeyChord> expected;
 };
 
-constexpr std::string_view player = "org.videolan.vlc";
+constexpr std::string_view player = "vlc";
 
 // Key codes are written out: they are the virtual key codes the key sender translates.
 TEST(KeyChord, StepChordsByActionDirectionAndApplication) {
@@ -27,11 +27,13 @@ TEST(KeyChord, StepChordsByActionDirectionAndApplication) {
         {SlideAction::zoom, false, std::nullopt, KeyChord{.key = 27, .command = true}},
         {SlideAction::scrub, true, std::nullopt, KeyChord{.key = 124}},
         {SlideAction::scrub, false, "com.example.player", KeyChord{.key = 123}},
-        {SlideAction::scrub, true, "ORG.VIDEOLAN.VLC",
-         KeyChord{.key = 124, .command = true, .control = true}},
-        {SlideAction::scrub, false, player, KeyChord{.key = 123, .command = true, .control = true}},
-        // Only the whole identifier matches.
-        {SlideAction::scrub, true, "org.videolan.vlc.helper", KeyChord{.key = 124}},
+        // The player's shortest jump, under either of its desktop entry ids.
+        {SlideAction::scrub, true, "VLC", KeyChord{.key = 124, .shift = true}},
+        {SlideAction::scrub, false, player, KeyChord{.key = 123, .shift = true}},
+        {SlideAction::scrub, true, "org.videolan.VLC", KeyChord{.key = 124, .shift = true}},
+        // Only a whole identifier matches.
+        {SlideAction::scrub, true, "org.videolan.VLC.helper", KeyChord{.key = 124}},
+        {SlideAction::scrub, true, "vlc-cache-gen", KeyChord{.key = 124}},
         {SlideAction::scrub, true, "", KeyChord{.key = 124}},
         // The player's modifiers belong to scrubbing only.
         {SlideAction::tabs, true, player, KeyChord{.key = 48, .control = true}},

@@ -46,24 +46,19 @@ TEST(InputTranslation, VirtualKeysMapToLinuxKeys) {
 TEST(InputTranslation, ChordModifiersMapToLinuxModifiers) {
     using Keys = ModifierKeys;
     const struct {
-        std::uint16_t virtualKey;
         std::uint64_t flags;
         Keys expected;
     } table[] = {
-        {124, 0, {}},
-        {24, ModifierFlag::command, {KEY_LEFTCTRL}},
-        {48, ModifierFlag::control, {KEY_LEFTCTRL}},
-        {48, ModifierFlag::control | ModifierFlag::shift, {KEY_LEFTCTRL, KEY_LEFTSHIFT}},
-        {24, ModifierFlag::command | ModifierFlag::control, {KEY_LEFTCTRL}},
-        {124, ModifierFlag::option, {KEY_LEFTALT}},
-        // The video player's shortest jump.
-        {124, ModifierFlag::command | ModifierFlag::control, {KEY_LEFTSHIFT}},
-        {123, ModifierFlag::command | ModifierFlag::control, {KEY_LEFTSHIFT}},
-        {124, ModifierFlag::command, {KEY_LEFTCTRL}},
+        {0, {}},
+        {ModifierFlag::command, {KEY_LEFTCTRL}},
+        {ModifierFlag::control, {KEY_LEFTCTRL}},
+        {ModifierFlag::control | ModifierFlag::shift, {KEY_LEFTCTRL, KEY_LEFTSHIFT}},
+        {ModifierFlag::command | ModifierFlag::control, {KEY_LEFTCTRL}},
+        {ModifierFlag::option, {KEY_LEFTALT}},
+        {ModifierFlag::shift, {KEY_LEFTSHIFT}},
     };
     for (const auto& row : table)
-        EXPECT_EQ(linuxModifiersForChord(row.virtualKey, row.flags), row.expected)
-            << "virtual key " << row.virtualKey << " flags " << row.flags;
+        EXPECT_EQ(linuxModifiersForChord(row.flags), row.expected) << "flags " << row.flags;
 }
 
 TEST(InputTranslation, FinePressIsShiftAlone) {

@@ -51,7 +51,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(name);
     layout->addSpacing(4);
     auto* tagline =
-        new WrappedText(QStringLiteral("The edges of your trackpad, as controls."),
+        new WrappedText(QStringLiteral("The edges of your touchpad, as controls."),
                         TextStyles::font(TextStyles::body), panelInk(PanelInk::Level::secondary));
     layout->addWidget(tagline, 0, Qt::AlignHCenter);
     layout->addSpacing(6);

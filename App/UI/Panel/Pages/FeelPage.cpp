@@ -15,11 +15,10 @@
 #include "App/UI/Settings/Components/ElidedLabel.h"
 #include "App/UI/Settings/Components/InsetSection.h"
 #include "App/UI/Settings/Components/MiniDeck.h"
+#include "App/UI/Settings/Components/SegmentedPicker.h"
 
-#include <QButtonGroup>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -43,11 +42,22 @@ QWidget* section(QWidget* row) {
     return new InsetSection(std::nullopt, row);
 }
 
+// A row whose ability is absent: greyed, and deaf to clicks.
+void dim(QWidget* row) {
+    row->setEnabled(false);
+    auto* effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(FeelPage::absentOpacity);
+    row->setGraphicsEffect(effect);
+}
+
 QString widthTitle(EdgeWidth width) {
     switch (width) {
-    case EdgeWidth::narrow: return QStringLiteral("Narrow");
-    case EdgeWidth::medium: return QStringLiteral("Medium");
-    case EdgeWidth::wide: return QStringLiteral("Wide");
+    case EdgeWidth::narrow:
+        return QStringLiteral("Narrow");
+    case EdgeWidth::medium:
+        return QStringLiteral("Medium");
+    case EdgeWidth::wide:
+        return QStringLiteral("Wide");
     }
     return {};
 }
@@ -76,9 +86,9 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     });
     speedRow->addWidget(speed_, 1);
     speedRow->addWidget(speedSymbol("hare"));
-    layout->addWidget(section(new StackedRow(QStringLiteral("Slide speed"),
-                                             QStringLiteral("How much one slide changes the level."),
-                                             true, speedControl)));
+    layout->addWidget(section(new StackedRow(
+        QStringLiteral("Slide speed"), QStringLiteral("How much one slide changes the level."),
+        true, speedControl)));
 
     layout->addWidget(new PanelHint(
         std::string("keyboard"), QStringLiteral("Hold Alt while sliding for small steps."), false));
@@ -88,22 +98,16 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     auto* widthColumn = new QVBoxLayout(widthControl);
     widthColumn->setContentsMargins(0, 0, 0, 0);
     widthColumn->setSpacing(10);
-    auto* picker = new QWidget;
+    std::vector<QString> titles;
+    for (const EdgeWidth width : allCases<EdgeWidth>())
+        titles.push_back(widthTitle(width));
+    auto* picker = new SegmentedPicker(titles, QSize(228, 24));
     picker->setAccessibleName(QStringLiteral("Edge width"));
-    picker->setFixedSize(228, 24);
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    auto* group = new QButtonGroup(picker);
-    group->setExclusive(true);
+    std::size_t index = 0;
     for (const EdgeWidth width : allCases<EdgeWidth>()) {
-        auto* segment = new QPushButton(widthTitle(width));
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        group->addButton(segment);
-        segments->addWidget(segment);
+        QAbstractButton* segment = picker->segment(index++);
         segments_[width] = segment;
-        connect(segment, &QPushButton::clicked, this, [this, width] {
+        connect(segment, &QAbstractButton::clicked, this, [this, width] {
             LumaretSettings settings = prefs_.settings();
             settings.edgeWidth = width;
             prefs_.setSettings(std::move(settings));
@@ -132,7 +136,7 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
     });
     canTap_ = hapticsAvailable() && hapticsAvailable()();
     hapticsRow_ = new PanelRow(QStringLiteral("Haptic feedback"),
-                               QStringLiteral("A tick in the trackpad as the level changes."),
+                               QStringLiteral("A tick in the touchpad as the level changes."),
                                false, haptics_);
     rowLayout->addWidget(hapticsRow_);
     strengthControl_ = new QWidget;
@@ -161,7 +165,6 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
                                  QStringLiteral("No touchpad here can tap back, so there is no "
                                                 "haptic feedback."),
                                  false);
-    hapticsHint_->setVisible(!canTap_);
     hold_ = new PanelSwitch(QStringLiteral("Keep the pointer still"));
     connect(hold_, &QAbstractButton::toggled, this, [this](bool on) {
         LumaretSettings settings = prefs_.settings();
@@ -173,15 +176,18 @@ FeelPage::FeelPage(Preferences& prefs, DisplaySession session, QWidget* parent)
                      holdAvailable_ ? QStringLiteral("The pointer stays put while you slide.")
                                     : QString::fromUtf8(waylandHoldReason),
                      true, hold_);
-    if (!holdAvailable_) {
-        holdRow_->setEnabled(false);
-        holdRow_->setGraphicsEffect(new QGraphicsOpacityEffect);
-        static_cast<QGraphicsOpacityEffect*>(holdRow_->graphicsEffect())->setOpacity(0.45);
+    if (!holdAvailable_)
+        dim(holdRow_);
+    if (!canTap_) {
+        dim(hapticsRow_);
+        dim(strengthRow_);
     }
     rowLayout->addWidget(holdRow_);
     layout->addSpacing(4);
     layout->addWidget(section(rows));
     layout->addWidget(hapticsHint_);
+    // Only once it has a parent: shown before, it would open as a window of its own.
+    hapticsHint_->setVisible(!canTap_);
     layout->addStretch(1);
 
     settingsSubscription_ = prefs_.subscribe([this](const LumaretSettings&) { sync(); });
@@ -212,7 +218,8 @@ void FeelPage::sync() {
     deck_->setActionLayout(settings.layout);
     {
         const QSignalBlocker block(haptics_);
-        haptics_->setOn(settings.haptics);
+        // Drawn off where no pad can tap back; the stored choice is kept.
+        haptics_->setOn(settings.haptics && canTap_);
     }
     {
         const QSignalBlocker block(strength_);
@@ -223,9 +230,7 @@ void FeelPage::sync() {
         QString::fromUtf8(strengthTitle.data(), qsizetype(strengthTitle.size())));
     strengthControl_->setEnabled(settings.haptics && canTap_);
     static_cast<QGraphicsOpacityEffect*>(strengthControl_->graphicsEffect())
-        ->setOpacity(settings.haptics && canTap_ ? 1.0 : 0.45);
-    hapticsRow_->setEnabled(canTap_);
-    strengthRow_->setEnabled(canTap_);
+        ->setOpacity(settings.haptics && canTap_ ? 1.0 : absentOpacity);
     const QSignalBlocker holdBlock(hold_);
     // Off where it cannot work; the setting itself is kept for an X11 session.
     hold_->setOn(settings.holdPointer && holdAvailable_);

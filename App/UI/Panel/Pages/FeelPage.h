@@ -33,6 +33,9 @@ public:
 
     // Why the pointer cannot be held in this session, shown under the row.
     static constexpr const char* waylandHoldReason = "Wayland lets no app hold the pointer.";
+    // The opacity of a row whose ability is absent, and of the strength
+    // control while haptics are off.
+    static constexpr double absentOpacity = 0.45;
     ~FeelPage() override;
 
     QSlider* speedSlider() const { return speed_; }
@@ -43,6 +46,7 @@ public:
     QWidget* strengthControl() const { return strengthControl_; }
     PanelSwitch* holdSwitch() const { return hold_; }
     PanelRow* holdRow() const { return holdRow_; }
+    QWidget* hapticsRow() const { return hapticsRow_; }
     // The line that says no open pad can tap back; hidden when one can.
     QWidget* hapticsHint() const { return hapticsHint_; }
     // Whether an open pad can tap back, asked when the page is made (tests replace it).

@@ -9,6 +9,7 @@
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -79,6 +80,8 @@ PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
     ScrollAreaAccessible::install();
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop: the page's own controls are, and Tab scrolls them into view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->verticalScrollBar()->setStyle(InsetScrollBarStyle::shared());
@@ -226,6 +229,8 @@ void PanelRoot::sync() {
     const PanelPage page = nav_.page();
     const std::optional<PanelPage> leaving = nav_.leaving();
     const std::vector<PanelPage> pages = stack(page, leaving);
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keysMove = shownPage_ != page && focus != nullptr && isAncestorOf(focus);
 
     // Pages that left the stack go with their widgets, polls and all.
     for (auto at = pages_.begin(); at != pages_.end();) {
@@ -259,7 +264,16 @@ void PanelRoot::sync() {
         scroll_->verticalScrollBar()->setValue(0);
     }
     layoutStack();
+    if (keysMove)
+        handFocusToWindow();
     measure();
+}
+
+void PanelRoot::handFocusToWindow() {
+    // Not on to a control of the page that slid away, nor of one parked
+    // beside it: the next Tab starts at the shown page's first control, and
+    // no ring shows until then.
+    window()->setFocus(Qt::OtherFocusReason);
 }
 
 void PanelRoot::layoutStack() {

@@ -111,6 +111,8 @@ private:
     Entry make(PanelPage page);
     void updateScrolling();
     void layoutStack();
+    // Where the focus goes when another page is shown.
+    void handFocusToWindow();
     void layoutFooters();
     int boxHeight(QWidget* box) const;
     // The height of the page on show with its footer, and where the footer starts.

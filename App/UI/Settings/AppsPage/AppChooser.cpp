@@ -38,8 +38,10 @@ AppChooser::AppChooser(std::vector<DesktopEntries::Installed> applications, QWid
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QDialogButtonBox::Cancel);
     add_ = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
-    add_->setDefault(true);
     layout->addWidget(buttons);
+    // Only a button inside the dialog can be its default: made default
+    // earlier, the dialog would pick its first button, Cancel, at show.
+    add_->setDefault(true);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

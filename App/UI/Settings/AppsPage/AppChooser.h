@@ -18,7 +18,8 @@ namespace lumaret {
 // The small window of "Add App…": the installed applications as the menus
 // show them, by name and icon, with a field that filters them by name. It
 // opens beside the panel, never over it. exec() returns Accepted with a
-// chosen application, Rejected on Cancel. Main thread only.
+// chosen application (Add, or Return), Rejected on Cancel or Esc. Main
+// thread only.
 class AppChooser final : public QDialog {
     Q_OBJECT
 public:

@@ -92,9 +92,10 @@ AppsPage::AppsPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
         title->setFont(TextStyles::font(TextStyles::body));
         title->setInk(panelInk(PanelInk::Level::primary));
         texts->addWidget(title);
-        auto* usually = new ElidedLabel;
-        usually->setFont(TextStyles::font(TextStyles::subheadline));
-        usually->setInk(panelInk(PanelInk::Level::secondary));
+        // Wraps rather than cuts: "Usually keyboard light" is wider than the
+        // room beside the pop-up.
+        auto* usually = new WrappedText(QString(), TextStyles::font(TextStyles::subheadline),
+                                        panelInk(PanelInk::Level::secondary));
         texts->addWidget(usually);
         line->addLayout(texts, 1);
         auto* popUp = ActionPopUp<AppEdgeChoice>::makeView();

@@ -45,7 +45,7 @@ public:
     PanelSwitch* useSwitch() const { return useSwitch_; }
     PopUpButton* popUp(Edge edge) const { return popUps_.at(edge); }
     EdgeChip* chip(Edge edge) const { return chips_.at(edge); }
-    ElidedLabel* usually(Edge edge) const { return usually_.at(edge); }
+    WrappedText* usually(Edge edge) const { return usually_.at(edge); }
     QWidget* edgeBlock() const { return edgeBlock_; }
     QPushButton* lastButton() const { return lastButton_; }
     PanelHint* hint() const { return hint_; }
@@ -65,7 +65,7 @@ private:
     QWidget* edgeBlock_ = nullptr;
     std::map<Edge, PopUpButton*> popUps_;
     std::map<Edge, EdgeChip*> chips_;
-    std::map<Edge, ElidedLabel*> usually_;
+    std::map<Edge, WrappedText*> usually_;
     QWidget* hintSlot_ = nullptr;
     PanelHint* hint_ = nullptr;
     std::optional<bool> hintAllowed_;

@@ -21,7 +21,7 @@ Texts texts(SlideAction action) {
     case SlideAction::tracks:
         return {"Skip tracks", "forward", "Skip back or ahead one track."};
     case SlideAction::keyboard:
-        return {"Keyboard light", "light.max", "Keyboard backlight up or down."};
+        return {"Keyboard light", "light.max", "Keyboard light up or down."};
     case SlideAction::scrub:
         return {"Scrub video", "film", "Back or ahead in a video, with the arrow keys."};
     case SlideAction::zoom:
