@@ -10,13 +10,13 @@
 #include "App/System/FrontmostApp.h"
 #include "App/System/PointerFreeze.h"
 #include "App/System/Volume.h"
-#include "App/UI/MenuBarIcon.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/MainMenu.h"
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/StatusItemInk.h"
 #include "App/UI/StatusMenu.h"
 #include "App/UI/TrayPaintWatch.h"
 #include "App/Updates.h"
@@ -27,6 +27,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Input/EventPoster.h"
 #include "Platform/Power/WakeEvents.h"
+#include "Platform/Tray/TrayLook.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -214,15 +215,13 @@ void AppDelegate::makeStatusItem() {
             (*self)->showSettings();
     });
     statusItem_->setContextMenu(statusMenu_.get());
+    // The icon's ink follows the tray it sits on.
+    statusItemInk_ =
+        std::make_unique<StatusItemInk>(*statusItem_, TrayLook::make(), AppearanceSource::shared());
     refreshIcon();
     statusItem_->show();
     PanelController::shared().statusButton = statusItem_.get();
 
-    // The icon's ink follows the desktop's dark or light appearance.
-    appearanceWatch_ = AppearanceSource::shared()->onChange([self = self_] {
-        if (*self)
-            (*self)->refreshIcon();
-    });
     // The X tray's selection owner changed: a tray host came (or went).
     QObject* native = nativeInterface();
     if (native != nullptr &&
@@ -240,8 +239,8 @@ void AppDelegate::trayChanged() {
 }
 
 void AppDelegate::refreshIcon() {
-    if (statusItem_)
-        statusItem_->setIcon(MenuBarIcon::image(dimmed_, AppearanceSource::now().dark));
+    if (statusItemInk_)
+        statusItemInk_->setDimmed(dimmed_);
 }
 
 // Nothing is polled: the device folder's watch says when a rule was applied.

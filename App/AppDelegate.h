@@ -17,6 +17,7 @@ class QWidget;
 namespace lumaret {
 
 class OnboardingWindowController;
+class StatusItemInk;
 class StatusMenu;
 class TrayPaintWatch;
 
@@ -80,7 +81,7 @@ private:
     EventTapHooks hooks_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
-    Subscription appearanceWatch_;
+    std::unique_ptr<StatusItemInk> statusItemInk_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     Subscription enabledWatch_;
     std::optional<bool> lastEnabled_;
