@@ -16,6 +16,7 @@
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/StatusItemBus.h"
 #include "App/UI/StatusItemInk.h"
 #include "App/UI/StatusMenu.h"
 #include "App/UI/TrayPaintWatch.h"
@@ -27,6 +28,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Input/EventPoster.h"
 #include "Platform/Power/WakeEvents.h"
+#include "Platform/Tray/StatusNotifierHost.h"
 #include "Platform/Tray/TrayLook.h"
 
 #include <QApplication>
@@ -221,6 +223,20 @@ void AppDelegate::makeStatusItem() {
     refreshIcon();
     statusItem_->show();
     PanelController::shared().statusButton = statusItem_.get();
+    // A tray host of the session bus that starts later gets the icon too.
+    statusItemBus_ = std::make_unique<StatusItemBus>(
+        *statusItem_, StatusNotifierHost::make(),
+        StatusItemBus::Hooks{[this] { return statusItemInk_->unknownTrayIcon(); },
+                             [self = self_] {
+                                 if (*self)
+                                     (*self)->statusItemClicked();
+                             },
+                             [this](QPoint at) {
+                                 statusMenu_->popup(at);
+                             }});
+    statusItemInk_->onUnknownTrayIconChange = [this] {
+        statusItemBus_->refresh();
+    };
 
     // The X tray's selection owner changed: a tray host came (or went).
     QObject* native = nativeInterface();
@@ -278,6 +294,8 @@ void AppDelegate::showState() {
     Log::app().info("state: %{public}s", text.toStdString());
     if (statusItem_)
         statusItem_->setToolTip(text);
+    if (statusItemBus_)
+        statusItemBus_->refresh();
 }
 
 void AppDelegate::applicationWillTerminate() {

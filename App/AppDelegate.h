@@ -17,6 +17,7 @@ class QWidget;
 namespace lumaret {
 
 class OnboardingWindowController;
+class StatusItemBus;
 class StatusItemInk;
 class StatusMenu;
 class TrayPaintWatch;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<StatusItemInk> statusItemInk_;
+    std::unique_ptr<StatusItemBus> statusItemBus_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     Subscription enabledWatch_;
     std::optional<bool> lastEnabled_;

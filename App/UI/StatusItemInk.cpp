@@ -124,9 +124,18 @@ void StatusItemInk::readBackground(bool always) {
     refresh();
 }
 
+QIcon StatusItemInk::unknownTrayIcon() const {
+    return MenuBarIcon::image(
+        dimmed_, TrayInk::choose(std::nullopt, std::nullopt, appearance_->current().dark));
+}
+
 void StatusItemInk::refresh() {
     const std::optional<Rgb> announced = look_->announcedForeground();
     const bool darkScheme = appearance_->current().dark;
+    const std::pair<bool, bool> unknownTrayLook{darkScheme, dimmed_};
+    if (std::exchange(unknownTrayLook_, unknownTrayLook) != unknownTrayLook &&
+        onUnknownTrayIconChange)
+        onUnknownTrayIconChange();
     const TrayInk ink = TrayInk::choose(announced, background_, darkScheme);
     const char* reason = announced     ? "the colour the tray announces"
                          : background_ ? "for the tray behind it"

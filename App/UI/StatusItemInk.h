@@ -3,12 +3,16 @@
 #include "Kit/Drawing/TrayInk.h"
 #include "Kit/Published.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QSystemTrayIcon;
@@ -40,6 +44,12 @@ public:
     void setDimmed(bool dimmed);
     bool dimmed() const { return dimmed_; }
     const TrayInk& ink() const { return ink_; }
+
+    // The icon for a tray whose colours cannot be known (a host on the
+    // session bus), as dimmed and after the scheme as now.
+    QIcon unknownTrayIcon() const;
+    // Called when unknownTrayIcon() has changed.
+    std::function<void()> onUnknownTrayIconChange;
 
     // Forgets the tray behind the icon and reads it again (a tray came).
     void lookAgain();
@@ -75,6 +85,8 @@ private:
     bool shown_ = false;
     // The last choice logged.
     std::string said_;
+    // What unknownTrayIcon() depends on, as last drawn: dark scheme, dimmed.
+    std::optional<std::pair<bool, bool>> unknownTrayLook_;
     // Queued reads find the object gone.
     std::shared_ptr<StatusItemInk*> self_;
 };

@@ -7,12 +7,20 @@
 //   desktop_probe traycolours R G B   announces R G B (0-65535) as the X tray's
 //                                     foreground (_NET_SYSTEM_TRAY_COLORS on
 //                                     the tray selection's owner)
+//   desktop_probe watcher             claims the tray hosts' watcher name
+//                                     (org.kde.StatusNotifierWatcher) on the
+//                                     session bus; for each item registered
+//                                     prints "registered SERVICE", then
+//                                     "icon NAME PICTURES" as the item gives
+//                                     them, and clicks the item (Activate)
 //   desktop_probe ink X Y W H         prints the darkest and the brightest
 //                                     luminance (0-255) on screen in that
 //                                     rectangle
 #include "tests/Platform/Appearance/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -98,6 +106,79 @@ int trayColours(char** rgb) {
     return done ? 0 : 1;
 }
 
+// The watcher with which tray items register, with a host said to show them.
+class Watcher final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        items_.append(service);
+        std::printf("registered %s\n", qPrintable(service));
+        std::fflush(stdout);
+        // The item's own name, or the sender's when it gives only a path.
+        const QString owner = service.startsWith('/') ? message.service() : service;
+        const QString path = service.startsWith('/') ? service : "/StatusNotifierItem";
+        const QVariant name = property(owner, path, "IconName");
+        const QDBusArgument pictures = property(owner, path, "IconPixmap").value<QDBusArgument>();
+        int count = 0;
+        pictures.beginArray();
+        while (!pictures.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            pictures.beginStructure();
+            pictures >> width >> height >> pixels;
+            pictures.endStructure();
+            count += pixels.size() == width * height * 4 ? 1 : 0;
+        }
+        pictures.endArray();
+        std::printf("icon %s %d\n", qPrintable(name.toString()), count);
+        std::fflush(stdout);
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(owner, path, "org.kde.StatusNotifierItem", "Activate")
+                << 0 << 0,
+            QDBus::NoBlock);
+    }
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    static QVariant property(const QString& owner, const QString& path, const char* name) {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(owner, path, "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name));
+        return reply.arguments().isEmpty()
+                   ? QVariant()
+                   : reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    QStringList items_;
+};
+
+int watcher() {
+    Watcher watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject("/StatusNotifierWatcher", &watcher,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties) ||
+        !bus.registerService("org.kde.StatusNotifierWatcher")) {
+        std::fputs("desktop_probe: cannot claim the watcher's name\n", stderr);
+        return 1;
+    }
+    std::puts("watching");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int ink(char** rect) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
@@ -126,10 +207,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "portal") == 0)
         return portal(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "watcher") == 0)
+        return watcher();
     if (argc == 5 && std::strcmp(argv[1], "traycolours") == 0)
         return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
-    std::fputs("usage: desktop_probe portal N | traycolours R G B | ink X Y W H\n", stderr);
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | ink X Y W H\n",
+               stderr);
     return 2;
 }
+
+#include "desktop_probe.moc"

@@ -6,7 +6,8 @@
 # private session bus); the foreground colour the tray then announces is used.
 # A right click opens the small menu, whose Pause item pauses Lumaret; a left
 # click opens the panel. A light tray host that replaces the dark one gets the
-# icon in dark ink, under each scheme alike.
+# icon in dark ink, under each scheme alike. A tray host of the session bus
+# that starts last gets the icon there, and a click on it opens the panel.
 #   desktop_tray.sh path/to/lumaret path/to/desktop_probe
 set -uo pipefail
 bin=${1:?usage: desktop_tray.sh path/to/lumaret path/to/desktop_probe}
@@ -131,4 +132,16 @@ waitfor 15 ink_chosen_under light || fail "no ink chosen for the light tray"
 waitfor 15 dark_ink || fail "the icon on the light tray is not dark: $(ink)"
 under_schemes dark_ink 1 0 1
 echo "ok: the light tray shows the icon in dark ink under each scheme ($(ink))"
+
+# 8. A tray host of the session bus starts late: its watcher gets the icon, by
+#    the theme's symbolic name with drawn pictures, and a click on it there
+#    opens the panel.
+"$probe" watcher >"$tmp/watcher.log" 2>&1 &
+pids+=($!)
+waitfor 15 grep -q "^registered org.kde.StatusNotifierItem-$app-" "$tmp/watcher.log" ||
+    fail "the late watcher got no icon: $(cat "$tmp/watcher.log")"
+waitfor 15 grep -q "^icon lumaret-symbolic [1-9]" "$tmp/watcher.log" ||
+    fail "the icon on the bus has no name or pictures: $(cat "$tmp/watcher.log")"
+waitfor 20 panel_visible || fail "a click on the icon on the bus did not open the panel"
+echo "ok: the late tray host of the session bus got the icon ($(tail -n 1 "$tmp/watcher.log"))"
 exit 0
