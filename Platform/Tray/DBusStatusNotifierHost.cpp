@@ -87,11 +87,19 @@ void DBusStatusNotifierHost::withdraw() {
         return;
     connection_.unregisterService(itemService_);
     connection_.unregisterObject(QString::fromLatin1(StatusNotifierItemObject::path));
+    registeredWith_.clear();
     delete item_;
     item_ = nullptr;
 }
 
 void DBusStatusNotifierHost::registerWithWatcher() {
+    // Once with each watcher: its appearance may be announced after the item
+    // was registered with it on publication.
+    const QString owner =
+        connection_.interface()->serviceOwner(QString::fromLatin1(watcherService)).value();
+    if (owner.isEmpty() || owner == registeredWith_)
+        return;
+    registeredWith_ = owner;
     QDBusMessage message = QDBusMessage::createMethodCall(
         QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
         QString::fromLatin1(watcherInterface), QStringLiteral("RegisterStatusNotifierItem"));

@@ -42,6 +42,8 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     StatusNotifierItemObject* item_ = nullptr;
     QString itemService_;
+    // The unique name of the watcher the item was last registered with.
+    QString registeredWith_;
 };
 
 } // namespace lumaret

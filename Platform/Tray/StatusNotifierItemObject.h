@@ -3,7 +3,6 @@
 #include "Platform/Tray/StatusNotifierHost.h"
 #include "Platform/Tray/StatusNotifierTypes.h"
 
-#include <QDBusObjectPath>
 #include <QObject>
 
 namespace lumaret {
@@ -30,7 +29,8 @@ class StatusNotifierItemObject final : public QObject {
     Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(lumaret::StatusNotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
-    Q_PROPERTY(QDBusObjectPath Menu READ menu)
+    // No Menu: a host without the item's menu asks for it with ContextMenu,
+    // and the application shows its own.
 public:
     static constexpr const char* path = "/StatusNotifierItem";
 
@@ -50,8 +50,6 @@ public:
     StatusNotifierPixmaps noPixmaps() const { return {}; }
     StatusNotifierToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
-    // No exported menu: hosts ask for it with ContextMenu.
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
 
 public slots:
     void Activate(int x, int y);
