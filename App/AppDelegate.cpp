@@ -235,7 +235,8 @@ void AppDelegate::makeStatusItem() {
                                  statusMenu_->popup(at);
                              }});
     statusItemInk_->onUnknownTrayIconChange = [this] {
-        statusItemBus_->refresh();
+        if (statusItemBus_)
+            statusItemBus_->refresh();
     };
 
     // The X tray's selection owner changed: a tray host came (or went).
