@@ -221,11 +221,16 @@ void AppDelegate::makeStatusItem() {
     statusItemInk_ =
         std::make_unique<StatusItemInk>(*statusItem_, TrayLook::make(), AppearanceSource::shared());
     refreshIcon();
-    statusItem_->show();
+    // Qt shows the icon on a tray host it found at launch or in the X tray,
+    // which is only there on X11 (elsewhere it would only look for it).
+    const bool qtShows = QSystemTrayIcon::isSystemTrayAvailable() ||
+                         QGuiApplication::platformName() == QLatin1String("xcb");
+    if (qtShows)
+        statusItem_->show();
     PanelController::shared().statusButton = statusItem_.get();
     // A tray host of the session bus that starts later gets the icon too.
     statusItemBus_ = std::make_unique<StatusItemBus>(
-        *statusItem_, StatusNotifierHost::make(),
+        *statusItem_, StatusNotifierHost::make(), qtShows,
         StatusItemBus::Hooks{[this] { return statusItemInk_->unknownTrayIcon(); },
                              [self = self_] {
                                  if (*self)

@@ -8,8 +8,8 @@
 namespace lumaret {
 
 StatusItemBus::StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host,
-                             Hooks hooks)
-    : item_(item), host_(std::move(host)), hooks_(std::move(hooks)) {
+                             bool xTray, Hooks hooks)
+    : item_(item), host_(std::move(host)), xTray_(xTray), hooks_(std::move(hooks)) {
     // Qt chose the bus at launch when a host was there: it keeps the icon
     // there, through the host's restarts too.
     if (host_->hostRegistered())
@@ -37,7 +37,8 @@ void StatusItemBus::watcherChanged() {
     } else if (!present && host_->published()) {
         Log::app().info("the tray host of the session bus went away");
         host_->withdraw();
-        item_.show();
+        if (xTray_)
+            item_.show();
     }
 }
 

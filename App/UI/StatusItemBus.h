@@ -17,8 +17,8 @@ namespace lumaret {
 // the application (Qt looks for one only once, at launch): when the host's
 // watcher appears, the icon is registered there, by its theme name with drawn
 // pictures as fallback, and taken out of the X tray; when the watcher goes,
-// the X tray has it back. Where Qt found a host at launch, Qt keeps the icon
-// there and nothing is done. Main thread only.
+// the X tray has it back (where there is one: `xTray`). Where Qt found a host
+// at launch, Qt keeps the icon there and nothing is done. Main thread only.
 class StatusItemBus {
 public:
     struct Hooks {
@@ -28,7 +28,8 @@ public:
         std::function<void(QPoint)> contextMenu;
     };
 
-    StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host, Hooks hooks);
+    StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host, bool xTray,
+                  Hooks hooks);
     ~StatusItemBus();
     StatusItemBus(const StatusItemBus&) = delete;
     StatusItemBus& operator=(const StatusItemBus&) = delete;
@@ -44,6 +45,7 @@ private:
 
     QSystemTrayIcon& item_;
     std::shared_ptr<StatusNotifierHost> host_;
+    bool xTray_;
     Hooks hooks_;
     Subscription watcherWatch_;
 };

@@ -67,10 +67,10 @@ TEST(StatusItemInkBandsTest, TheTrayIsReadAboveAndBelowTheGlyphOnly) {
 
 class StatusItemBusTest : public ::testing::Test {
 protected:
-    std::unique_ptr<StatusItemBus> make() {
+    std::unique_ptr<StatusItemBus> make(bool xTray = true) {
         item.setToolTip(QStringLiteral("Lumaret: On"));
-        item.show();
-        return std::make_unique<StatusItemBus>(item, host,
+        item.setVisible(xTray);
+        return std::make_unique<StatusItemBus>(item, host, xTray,
                                                StatusItemBus::Hooks{[] { return QIcon(); },
                                                                     [this] { ++activations; },
                                                                     [this](QPoint at) {
@@ -109,6 +109,14 @@ TEST_F(StatusItemBusTest, AWatcherThatAppearsLaterGetsTheIconAndLosesItWhenItGoe
     EXPECT_TRUE(item.isVisible()) << "the X tray has it back";
     host->appear();
     EXPECT_TRUE(host->published());
+}
+
+TEST_F(StatusItemBusTest, WithoutAnXTrayTheIconStaysHiddenWhenTheWatcherGoes) {
+    auto bus = make(false);
+    host->appear();
+    EXPECT_TRUE(host->published());
+    host->vanish();
+    EXPECT_FALSE(item.isVisible());
 }
 
 TEST_F(StatusItemBusTest, AWatcherWithoutAHostAtLaunchGetsTheIconAtOnce) {
