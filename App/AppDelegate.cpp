@@ -222,13 +222,11 @@ void AppDelegate::makeStatusItem() {
         std::make_unique<StatusItemInk>(*statusItem_, TrayLook::make(), AppearanceSource::shared());
     refreshIcon();
     // Qt shows the icon on a tray host it found at launch or in the X tray,
-    // which is only there on X11 (elsewhere it would only look for it).
+    // which is only there on X11 (elsewhere it would only look for it). A
+    // tray host of the session bus that starts later gets the icon too; the
+    // bus is asked before Qt offers its own icon there.
     const bool qtShows = QSystemTrayIcon::isSystemTrayAvailable() ||
                          QGuiApplication::platformName() == QLatin1String("xcb");
-    if (qtShows)
-        statusItem_->show();
-    PanelController::shared().statusButton = statusItem_.get();
-    // A tray host of the session bus that starts later gets the icon too.
     statusItemBus_ = std::make_unique<StatusItemBus>(
         *statusItem_, StatusNotifierHost::make(), qtShows,
         StatusItemBus::Hooks{[this] { return statusItemInk_->unknownTrayIcon(); },
@@ -239,6 +237,10 @@ void AppDelegate::makeStatusItem() {
                              [this](QPoint at) {
                                  statusMenu_->popup(at);
                              }});
+    if (qtShows)
+        statusItem_->show();
+    PanelController::shared().statusButton = statusItem_.get();
+    statusItemBus_->start();
     statusItemInk_->onUnknownTrayIconChange = [this] {
         if (statusItemBus_)
             statusItemBus_->refresh();

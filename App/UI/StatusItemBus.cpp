@@ -5,14 +5,19 @@
 
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 namespace lumaret {
 
 StatusItemBus::StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host,
                              bool xTray, Hooks hooks)
-    : item_(item), host_(std::move(host)), xTray_(xTray), hooks_(std::move(hooks)) {
-    // Qt chose the bus at launch when a host was there: it keeps the icon
-    // there, through the host's restarts too.
-    if (host_->hostRegistered())
+    : item_(item), host_(std::move(host)), xTray_(xTray), hooks_(std::move(hooks)),
+      // Qt chose the bus at launch when a host was there: it keeps the icon
+      // there, through the host's restarts too.
+      qtOnBus_(host_->hostRegistered()) {}
+
+void StatusItemBus::start() {
+    if (qtOnBus_ || std::exchange(started_, true))
         return;
     watcherWatch_ = host_->onWatcherChange([this] { watcherChanged(); });
     watcherChanged();

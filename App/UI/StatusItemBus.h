@@ -34,6 +34,9 @@ public:
     StatusItemBus(const StatusItemBus&) = delete;
     StatusItemBus& operator=(const StatusItemBus&) = delete;
 
+    // Follows the watcher from now on (once the QSystemTrayIcon is shown):
+    // nothing while Qt keeps the icon on the bus.
+    void start();
     // The icon or the tooltip changed: a published item shows the new ones.
     void refresh();
     // The icon is on the bus through this object.
@@ -47,6 +50,9 @@ private:
     std::shared_ptr<StatusNotifierHost> host_;
     bool xTray_;
     Hooks hooks_;
+    // Qt found a tray host at launch (asked before Qt offered its icon).
+    bool qtOnBus_;
+    bool started_ = false;
     Subscription watcherWatch_;
 };
 

@@ -70,12 +70,14 @@ protected:
     std::unique_ptr<StatusItemBus> make(bool xTray = true) {
         item.setToolTip(QStringLiteral("Lumaret: On"));
         item.setVisible(xTray);
-        return std::make_unique<StatusItemBus>(item, host, xTray,
-                                               StatusItemBus::Hooks{[] { return QIcon(); },
-                                                                    [this] { ++activations; },
-                                                                    [this](QPoint at) {
-                                                                        menuAt = at;
-                                                                    }});
+        auto bus = std::make_unique<StatusItemBus>(item, host, xTray,
+                                                   StatusItemBus::Hooks{[] { return QIcon(); },
+                                                                        [this] { ++activations; },
+                                                                        [this](QPoint at) {
+                                                                            menuAt = at;
+                                                                        }});
+        bus->start();
+        return bus;
     }
 
     QSystemTrayIcon item;
