@@ -10,13 +10,14 @@
 #include "App/System/FrontmostApp.h"
 #include "App/System/PointerFreeze.h"
 #include "App/System/Volume.h"
-#include "App/UI/MenuBarIcon.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/MainMenu.h"
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
+#include "App/UI/StatusItemBus.h"
+#include "App/UI/StatusItemInk.h"
 #include "App/UI/StatusMenu.h"
 #include "App/UI/TrayPaintWatch.h"
 #include "App/Updates.h"
@@ -27,6 +28,8 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Input/EventPoster.h"
 #include "Platform/Power/WakeEvents.h"
+#include "Platform/Tray/StatusNotifierHost.h"
+#include "Platform/Tray/TrayLook.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -214,15 +217,35 @@ void AppDelegate::makeStatusItem() {
             (*self)->showSettings();
     });
     statusItem_->setContextMenu(statusMenu_.get());
+    // The icon's ink follows the tray it sits on.
+    statusItemInk_ =
+        std::make_unique<StatusItemInk>(*statusItem_, TrayLook::make(), AppearanceSource::shared());
     refreshIcon();
-    statusItem_->show();
+    // Qt shows the icon on a tray host it found at launch or in the X tray,
+    // which is only there on X11 (elsewhere it would only look for it). A
+    // tray host of the session bus that starts later gets the icon too; the
+    // bus is asked before Qt offers its own icon there.
+    const bool qtShows = QSystemTrayIcon::isSystemTrayAvailable() ||
+                         QGuiApplication::platformName() == QLatin1String("xcb");
+    statusItemBus_ = std::make_unique<StatusItemBus>(
+        *statusItem_, StatusNotifierHost::make(), qtShows,
+        StatusItemBus::Hooks{[this] { return statusItemInk_->unknownTrayIcon(); },
+                             [self = self_] {
+                                 if (*self)
+                                     (*self)->statusItemClicked();
+                             },
+                             [this](QPoint at) {
+                                 statusMenu_->popup(at);
+                             }});
+    if (qtShows)
+        statusItem_->show();
     PanelController::shared().statusButton = statusItem_.get();
+    statusItemBus_->start();
+    statusItemInk_->onUnknownTrayIconChange = [this] {
+        if (statusItemBus_)
+            statusItemBus_->refresh();
+    };
 
-    // The icon's ink follows the desktop's dark or light appearance.
-    appearanceWatch_ = AppearanceSource::shared()->onChange([self = self_] {
-        if (*self)
-            (*self)->refreshIcon();
-    });
     // The X tray's selection owner changed: a tray host came (or went).
     QObject* native = nativeInterface();
     if (native != nullptr &&
@@ -240,8 +263,8 @@ void AppDelegate::trayChanged() {
 }
 
 void AppDelegate::refreshIcon() {
-    if (statusItem_)
-        statusItem_->setIcon(MenuBarIcon::image(dimmed_, AppearanceSource::now().dark));
+    if (statusItemInk_)
+        statusItemInk_->setDimmed(dimmed_);
 }
 
 // Nothing is polled: the device folder's watch says when a rule was applied.
@@ -279,6 +302,8 @@ void AppDelegate::showState() {
     Log::app().info("state: %{public}s", text.toStdString());
     if (statusItem_)
         statusItem_->setToolTip(text);
+    if (statusItemBus_)
+        statusItemBus_->refresh();
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -17,6 +17,8 @@ class QWidget;
 namespace lumaret {
 
 class OnboardingWindowController;
+class StatusItemBus;
+class StatusItemInk;
 class StatusMenu;
 class TrayPaintWatch;
 
@@ -80,7 +82,8 @@ private:
     EventTapHooks hooks_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
-    Subscription appearanceWatch_;
+    std::unique_ptr<StatusItemInk> statusItemInk_;
+    std::unique_ptr<StatusItemBus> statusItemBus_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     Subscription enabledWatch_;
     std::optional<bool> lastEnabled_;

@@ -52,7 +52,7 @@ QPainterPath MenuBarIcon::roundedPolygon(const std::vector<QPointF>& points, dou
     return path;
 }
 
-void MenuBarIcon::draw(QPainter& painter, const QColor& ink) {
+void MenuBarIcon::draw(QPainter& painter, const QColor& ink, const QColor& edge) {
     painter.save();
     // The picture's y grows upwards.
     painter.translate(0, height);
@@ -61,15 +61,12 @@ void MenuBarIcon::draw(QPainter& painter, const QColor& ink) {
 
     const QPainterPath outline =
         roundedPolygon({{1.0, 2.2}, {19.0, 2.2}, {16.0, 13.8}, {4.0, 13.8}}, outlineRadius);
-    QPen pen(ink, outlineWidth);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.strokePath(outline, pen);
-
     static const Bar bars[] = {
         {{4.648, 5.68}, {1.08, 5.8}},
         {{15.352, 5.68}, {-1.08, 5.8}},
         {{7.6, 4.6}, {4.8, 0}},
     };
+    std::vector<QPainterPath> capsules;
     for (const Bar& bar : bars) {
         const double l = length(bar.vector);
         QPainterPath capsule;
@@ -78,8 +75,24 @@ void MenuBarIcon::draw(QPainter& painter, const QColor& ink) {
         QTransform transform;
         transform.translate(bar.start.x(), bar.start.y());
         transform.rotateRadians(std::atan2(bar.vector.y(), bar.vector.x()));
-        painter.fillPath(transform.map(capsule), ink);
+        capsules.push_back(transform.map(capsule));
     }
+
+    if (edge.isValid()) {
+        QPen edgePen(edge, outlineWidth + 2 * edgeWidth);
+        edgePen.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(outline, edgePen);
+        edgePen.setWidthF(2 * edgeWidth);
+        for (const QPainterPath& capsule : capsules) {
+            painter.fillPath(capsule, edge);
+            painter.strokePath(capsule, edgePen);
+        }
+    }
+    QPen pen(ink, outlineWidth);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.strokePath(outline, pen);
+    for (const QPainterPath& capsule : capsules)
+        painter.fillPath(capsule, ink);
     painter.restore();
 }
 
@@ -96,12 +109,8 @@ QImage MenuBarIcon::render(double scale, double alpha) {
     return image;
 }
 
-QIcon MenuBarIcon::image(bool dimmed, bool darkTray) {
-    return QIcon(new MenuBarIconEngine(darkTray, dimmed));
-}
-
-QColor MenuBarIcon::ink(bool darkTray) {
-    return darkTray ? QColor(Qt::white) : QColor(Qt::black);
+QIcon MenuBarIcon::image(bool dimmed, const TrayInk& ink) {
+    return QIcon(new MenuBarIconEngine(ink, dimmed));
 }
 
 } // namespace lumaret

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kit/Drawing/TrayInk.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -21,18 +23,23 @@ struct MenuBarIcon {
     static constexpr double width = 20;
     static constexpr double height = 16;
     static constexpr const char* accessibilityDescription = "Lumaret";
+    // The glyph in the icon theme, which hosts that colour symbolic icons for
+    // their bar use.
+    static constexpr const char* themeName = "lumaret-symbolic";
+    // How far the edge of an edged glyph reaches beyond its ink, in points.
+    static constexpr double edgeWidth = 1.0;
 
-    // The tray's icon, drawn at the size the tray asks for when it asks: light
-    // ink on a dark tray, dark ink on a light one; `dimmed` while the master
-    // switch is off.
-    static QIcon image(bool dimmed = false, bool darkTray = false);
-    // The glyph's ink on a tray of that darkness.
-    static QColor ink(bool darkTray);
+    // The tray's icon in `ink`, drawn at the size the tray asks for when it
+    // asks; `dimmed` while the master switch is off. It also names the theme's
+    // glyph.
+    static QIcon image(bool dimmed = false, const TrayInk& ink = {TrayInk::black, std::nullopt});
     // One rendering at `scale` device pixels per point, black on transparent
     // (`alpha` scales the ink).
     static QImage render(double scale, double alpha = 1.0);
     // Draws into `painter` in icon points (y up, origin at the bottom left).
-    static void draw(QPainter& painter, const QColor& ink = Qt::black);
+    // An `edge`, where valid, is laid around the glyph first.
+    static void draw(QPainter& painter, const QColor& ink = Qt::black,
+                     const QColor& edge = QColor());
     // A closed path through `points` with each corner rounded; a corner is cut
     // at most halfway along each side.
     static QPainterPath roundedPolygon(const std::vector<QPointF>& points, double radius);

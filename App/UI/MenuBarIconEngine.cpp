@@ -2,6 +2,7 @@
 
 #include "App/UI/MenuBarIcon.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -14,6 +15,10 @@ namespace {
 // How much ink the dimmed icon keeps.
 constexpr double dimmedAlpha = 0.4;
 
+QColor colour(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
 } // namespace
 
 void MenuBarIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) {
@@ -22,12 +27,23 @@ void MenuBarIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode,
         std::min(rect.width() / MenuBarIcon::width, rect.height() / MenuBarIcon::height);
     if (scale <= 0)
         return;
+    // Drawn whole on a layer and faded as one, so that a dimmed edge does not
+    // show through the ink.
+    const double ratio =
+        painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage layer(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter glyph(&layer);
+        glyph.translate((rect.width() - MenuBarIcon::width * scale) / 2,
+                        (rect.height() - MenuBarIcon::height * scale) / 2);
+        glyph.scale(scale, scale);
+        MenuBarIcon::draw(glyph, colour(ink_.ink), ink_.edge ? colour(*ink_.edge) : QColor());
+    }
     painter->save();
-    painter->translate(rect.x() + (rect.width() - MenuBarIcon::width * scale) / 2,
-                       rect.y() + (rect.height() - MenuBarIcon::height * scale) / 2);
-    painter->scale(scale, scale);
     painter->setOpacity(painter->opacity() * (dimmed_ ? dimmedAlpha : 1.0));
-    MenuBarIcon::draw(*painter, MenuBarIcon::ink(darkTray_));
+    painter->drawImage(rect.topLeft(), layer);
     painter->restore();
 }
 
@@ -47,6 +63,10 @@ QPixmap MenuBarIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIc
 
 QString MenuBarIconEngine::key() const {
     return QStringLiteral("lumaret-tray");
+}
+
+QString MenuBarIconEngine::iconName() {
+    return QString::fromLatin1(MenuBarIcon::themeName);
 }
 
 } // namespace lumaret

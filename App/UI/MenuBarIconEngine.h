@@ -1,15 +1,18 @@
 #pragma once
 
+#include "Kit/Drawing/TrayInk.h"
+
 #include <QIconEngine>
 
 namespace lumaret {
 
 // The tray glyph as an icon that draws itself at whatever size the tray asks
-// for, when it asks: nothing is drawn ahead. Light ink for a dark tray, dark
-// ink for a light one; faded while `dimmed`.
+// for, when it asks: nothing is drawn ahead. Inked as `ink` says (edged where
+// it has an edge); faded while `dimmed`. Its name is the theme's glyph, for
+// hosts that draw that themselves.
 class MenuBarIconEngine final : public QIconEngine {
 public:
-    MenuBarIconEngine(bool darkTray, bool dimmed) : darkTray_(darkTray), dimmed_(dimmed) {}
+    MenuBarIconEngine(const TrayInk& ink, bool dimmed) : ink_(ink), dimmed_(dimmed) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -17,9 +20,10 @@ public:
                          qreal scale) override;
     QIconEngine* clone() const override { return new MenuBarIconEngine(*this); }
     QString key() const override;
+    QString iconName() override;
 
 private:
-    bool darkTray_;
+    TrayInk ink_;
     bool dimmed_;
 };
 

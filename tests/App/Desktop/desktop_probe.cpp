@@ -1,32 +1,47 @@
 // Helpers for the desktop tests, on the X server of $DISPLAY:
-//   desktop_probe portal dark|light   serves the settings portal's colour scheme
-//                                     on the session bus; a line "dark" or
-//                                     "light" on standard input changes it;
+//   desktop_probe portal N            serves the settings portal's colour scheme
+//                                     N (1 dark, 2 light, 0 no preference) on
+//                                     the session bus; a line with another
+//                                     number on standard input changes it;
 //                                     ends at the end of the input
+//   desktop_probe traycolours R G B   announces R G B (0-65535) as the X tray's
+//                                     foreground (_NET_SYSTEM_TRAY_COLORS on
+//                                     the tray selection's owner)
+//   desktop_probe watcher             claims the tray hosts' watcher name
+//                                     (org.kde.StatusNotifierWatcher) on the
+//                                     session bus; for each item registered
+//                                     prints "registered SERVICE", then
+//                                     "icon NAME PICTURES" as the item gives
+//                                     them, and clicks the item (Activate)
 //   desktop_probe ink X Y W H         prints the darkest and the brightest
 //                                     luminance (0-255) on screen in that
 //                                     rectangle
 #include "tests/Platform/Appearance/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 using lumaret::testing::FakeSettingsPortal;
 
-unsigned colorScheme(const char* name) {
-    // The portal's values: 1 prefers dark, 2 prefers light.
-    return std::strcmp(name, "dark") == 0 ? 1u : 2u;
+unsigned colorScheme(const char* number) {
+    return static_cast<unsigned>(std::strtoul(number, nullptr, 10));
 }
 
 int portal(const char* scheme) {
@@ -51,6 +66,116 @@ int portal(const char* scheme) {
         fake.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
                     QVariant::fromValue(colorScheme(line)));
     });
+    return QCoreApplication::exec();
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return result;
+}
+
+int trayColours(char** rgb) {
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(connection) != 0)
+        return 1;
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom(connection, selection.c_str())),
+        nullptr);
+    if (owner == nullptr || owner->owner == XCB_WINDOW_NONE) {
+        std::fputs("desktop_probe: no tray\n", stderr);
+        return 1;
+    }
+    // Foreground, then error, warning and success colours.
+    std::uint32_t colours[12] = {0, 0, 0, 0xffff, 0, 0, 0xffff, 0xffff, 0, 0, 0xffff, 0};
+    for (int i = 0; i < 3; ++i)
+        colours[i] = static_cast<std::uint32_t>(std::strtoul(rgb[i], nullptr, 10));
+    const xcb_atom_t property = atom(connection, "_NET_SYSTEM_TRAY_COLORS");
+    // Checked: the answer says the server has made the change.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, owner->owner,
+                                                property, XCB_ATOM_CARDINAL, 32, 12, colours));
+    std::free(owner);
+    const bool done = error == nullptr;
+    std::free(error);
+    xcb_disconnect(connection);
+    return done ? 0 : 1;
+}
+
+// The watcher with which tray items register, with a host said to show them.
+class Watcher final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        items_.append(service);
+        std::printf("registered %s\n", qPrintable(service));
+        std::fflush(stdout);
+        // The item's own name, or the sender's when it gives only a path.
+        const QString owner = service.startsWith('/') ? message.service() : service;
+        const QString path = service.startsWith('/') ? service : "/StatusNotifierItem";
+        const QVariant name = property(owner, path, "IconName");
+        const QDBusArgument pictures = property(owner, path, "IconPixmap").value<QDBusArgument>();
+        int count = 0;
+        pictures.beginArray();
+        while (!pictures.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            pictures.beginStructure();
+            pictures >> width >> height >> pixels;
+            pictures.endStructure();
+            count += pixels.size() == width * height * 4 ? 1 : 0;
+        }
+        pictures.endArray();
+        std::printf("icon %s %d\n", qPrintable(name.toString()), count);
+        std::fflush(stdout);
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(owner, path, "org.kde.StatusNotifierItem", "Activate")
+                << 0 << 0,
+            QDBus::NoBlock);
+    }
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    static QVariant property(const QString& owner, const QString& path, const char* name) {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(owner, path, "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name));
+        return reply.arguments().isEmpty()
+                   ? QVariant()
+                   : reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    QStringList items_;
+};
+
+int watcher() {
+    Watcher watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject("/StatusNotifierWatcher", &watcher,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties) ||
+        !bus.registerService("org.kde.StatusNotifierWatcher")) {
+        std::fputs("desktop_probe: cannot claim the watcher's name\n", stderr);
+        return 1;
+    }
+    std::puts("watching");
+    std::fflush(stdout);
     return QCoreApplication::exec();
 }
 
@@ -82,8 +207,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "portal") == 0)
         return portal(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "watcher") == 0)
+        return watcher();
+    if (argc == 5 && std::strcmp(argv[1], "traycolours") == 0)
+        return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
-    std::fputs("usage: desktop_probe portal dark|light | ink X Y W H\n", stderr);
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | ink X Y W H\n",
+               stderr);
     return 2;
 }
+
+#include "desktop_probe.moc"

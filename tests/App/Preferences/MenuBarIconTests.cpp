@@ -1,6 +1,7 @@
 #include "App/UI/MenuBarIcon.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -64,20 +65,61 @@ QColor bottomBar(const QIcon& icon, int side) {
                             static_cast<int>(top + (MenuBarIcon::height - 4.6) * scale));
 }
 
-TEST_F(MenuBarIconTest, LightInkOnADarkTrayDarkOnALightOneAtTheSizeAskedFor) {
+constexpr TrayInk whiteInk{TrayInk::white, std::nullopt};
+constexpr TrayInk blackInk{TrayInk::black, std::nullopt};
+
+TEST_F(MenuBarIconTest, DrawsInTheInkAskedForAtTheSizeAskedFor) {
     // Nothing is drawn ahead of the tray's request.
-    EXPECT_TRUE(MenuBarIcon::image(false, true).availableSizes().isEmpty());
+    EXPECT_TRUE(MenuBarIcon::image(false, whiteInk).availableSizes().isEmpty());
     for (const int side : {16, 22, 48}) {
         SCOPED_TRACE(side);
-        EXPECT_EQ(MenuBarIcon::image(false, true).pixmap(side, side).size(), QSize(side, side));
-        const QColor light = bottomBar(MenuBarIcon::image(false, true), side);
-        const QColor dark = bottomBar(MenuBarIcon::image(false, false), side);
+        EXPECT_EQ(MenuBarIcon::image(false, whiteInk).pixmap(side, side).size(), QSize(side, side));
+        const QColor light = bottomBar(MenuBarIcon::image(false, whiteInk), side);
+        const QColor dark = bottomBar(MenuBarIcon::image(false, blackInk), side);
         EXPECT_GT(light.alpha(), 200);
         EXPECT_GT(light.lightness(), 230);
         EXPECT_GT(dark.alpha(), 200);
         EXPECT_LT(dark.lightness(), 25);
-        EXPECT_LT(bottomBar(MenuBarIcon::image(true, true), side).alpha(), 120);
+        EXPECT_LT(bottomBar(MenuBarIcon::image(true, whiteInk), side).alpha(), 120);
     }
+    const QColor announced =
+        bottomBar(MenuBarIcon::image(false, {{200, 40, 10}, std::nullopt}), 48);
+    EXPECT_NEAR(announced.red(), 200, 2);
+    EXPECT_NEAR(announced.green(), 40, 2);
+}
+
+// The darkest and the brightest opaque pixel of the icon drawn at 22 pixels on
+// `tray`.
+std::pair<int, int> inkOn(const QIcon& icon, QColor tray) {
+    QImage image(22, 22, QImage::Format_RGB32);
+    image.fill(tray);
+    {
+        QPainter painter(&image);
+        icon.paint(&painter, image.rect());
+    }
+    int darkest = 255;
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        }
+    return {darkest, brightest};
+}
+
+TEST_F(MenuBarIconTest, AnEdgedGlyphReadsOnADarkTrayAndOnALightOne) {
+    for (const TrayInk& ink :
+         {TrayInk{TrayInk::white, TrayInk::black}, TrayInk{TrayInk::black, TrayInk::white}}) {
+        const QIcon icon = MenuBarIcon::image(false, ink);
+        EXPECT_GT(inkOn(icon, QColor(0x20, 0x20, 0x20)).second, 200) << "light on the dark tray";
+        EXPECT_LT(inkOn(icon, QColor(0xee, 0xee, 0xee)).first, 50) << "dark on the light tray";
+    }
+    // A plain glyph has no edge: white ink leaves nothing dark on a light tray.
+    EXPECT_GT(inkOn(MenuBarIcon::image(false, whiteInk), QColor(0xee, 0xee, 0xee)).first, 200);
+}
+
+TEST_F(MenuBarIconTest, NamesTheThemesSymbolicGlyph) {
+    EXPECT_EQ(MenuBarIcon::image().name(), QStringLiteral("lumaret-symbolic"));
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Tray/TrayLook.h"
+
+namespace lumaret {
+
+// Test double: the tray's colours as a test sets them. Every area reads as
+// `background`; the areas last asked about are kept.
+class FakeTrayLook final : public TrayLook {
+public:
+    std::optional<Rgb> announcedForeground() const override { return announced; }
+    std::optional<Rgb> colourAt(const std::vector<QRect>& areas) const override {
+        askedAreas = areas;
+        return areas.empty() ? std::nullopt : background;
+    }
+
+    // Announces the change, as a tray setting its property does.
+    void announce(std::optional<Rgb> foreground) {
+        announced = foreground;
+        notifyChanged();
+    }
+
+    std::optional<Rgb> announced;
+    std::optional<Rgb> background;
+    mutable std::vector<QRect> askedAreas;
+};
+
+} // namespace lumaret

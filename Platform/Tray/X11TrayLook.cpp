@@ -1,0 +1,182 @@
+#include "Platform/Tray/X11TrayLook.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace lumaret {
+
+namespace {
+
+// The platform plugin's native interface, which announces a change of the X
+// tray's owner (systemTrayWindowChanged). Its class derives from QObject alone,
+// but its header is private to Qt: the base is reached without it.
+QObject* nativeInterface() {
+    return reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+}
+
+xcb_connection_t* qtConnection() {
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return nullptr;
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+        nullptr);
+    const std::uint32_t atom = reply != nullptr ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+// The screen the display names ($DISPLAY's ".n"), as the tray selection is
+// per screen.
+int screenNumber() {
+    int display = 0;
+    int screen = 0;
+    char* host = nullptr;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    return screen;
+}
+
+std::uint8_t eightBits(std::uint32_t sixteen) {
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(sixteen, 0xffff) / 257);
+}
+
+std::uint8_t median(std::vector<std::uint8_t>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+X11TrayLook::X11TrayLook() : connection_(qtConnection()) {
+    if (connection_ == nullptr)
+        return;
+    selection_ = internAtom(connection_, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber()));
+    colours_ = internAtom(connection_, "_NET_SYSTEM_TRAY_COLORS");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    QObject* native = nativeInterface();
+    if (native != nullptr &&
+        native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+        // Queued: after Qt has found the new tray and selected its own events there.
+        connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(trayChanged()),
+                Qt::QueuedConnection);
+    follow();
+}
+
+X11TrayLook::~X11TrayLook() {
+    if (connection_ != nullptr && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::optional<Rgb> X11TrayLook::foregroundOf(const std::vector<std::uint32_t>& cardinals) {
+    if (cardinals.size() < 3)
+        return std::nullopt;
+    return Rgb{eightBits(cardinals[0]), eightBits(cardinals[1]), eightBits(cardinals[2])};
+}
+
+void X11TrayLook::trayChanged() {
+    follow();
+    notifyChanged();
+}
+
+void X11TrayLook::follow() {
+
+    owner_ = 0;
+    foreground_.reset();
+    if (connection_ == nullptr || selection_ == 0)
+        return;
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+    owner_ = reply != nullptr ? reply->owner : 0;
+    std::free(reply);
+    if (owner_ == 0)
+        return;
+    // Event masks are kept per client: the tray's own events that Qt asked for
+    // (its going away) stay selected, whoever selects last.
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, owner_), nullptr);
+    if (attributes == nullptr) {
+        owner_ = 0;
+        return;
+    }
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(attributes);
+    xcb_change_window_attributes(connection_, owner_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+    foreground_ = readColours();
+}
+
+std::optional<Rgb> X11TrayLook::readColours() const {
+    if (owner_ == 0 || colours_ == 0)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, owner_, colours_, XCB_ATOM_CARDINAL, 0, 12),
+        nullptr);
+    std::vector<std::uint32_t> cardinals;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        cardinals.assign(items, items + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return foregroundOf(cardinals);
+}
+
+bool X11TrayLook::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (owner_ == 0 || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+    if (property->window != owner_ || property->atom != colours_)
+        return false;
+    const std::optional<Rgb> foreground = readColours();
+    if (foreground != foreground_) {
+        foreground_ = foreground;
+        notifyChanged();
+    }
+    return false;
+}
+
+std::optional<Rgb> X11TrayLook::colourAt(const std::vector<QRect>& areas) const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (connection_ == nullptr || screen == nullptr)
+        return std::nullopt;
+    std::vector<std::uint8_t> red, green, blue;
+    for (const QRect& area : areas) {
+        if (area.isEmpty())
+            continue;
+        // The root window's pixels, in the screen's device pixels.
+        const QImage image =
+            screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                red.push_back(static_cast<std::uint8_t>(qRed(pixel)));
+                green.push_back(static_cast<std::uint8_t>(qGreen(pixel)));
+                blue.push_back(static_cast<std::uint8_t>(qBlue(pixel)));
+            }
+    }
+    if (red.empty())
+        return std::nullopt;
+    return Rgb{median(red), median(green), median(blue)};
+}
+
+} // namespace lumaret

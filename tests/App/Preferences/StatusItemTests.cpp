@@ -1,0 +1,141 @@
+#include "App/UI/StatusItemBus.h"
+#include "App/UI/StatusItemInk.h"
+#include "Platform/Appearance/FakeAppearanceSource.h"
+#include "Platform/Tray/FakeStatusNotifierHost.h"
+#include "Platform/Tray/FakeTrayLook.h"
+
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+namespace lumaret {
+namespace {
+
+constexpr Rgb red{200, 30, 10};
+
+class StatusItemInkTest : public ::testing::Test {
+protected:
+    QSystemTrayIcon item;
+    std::shared_ptr<FakeTrayLook> look = std::make_shared<FakeTrayLook>();
+    std::shared_ptr<FakeAppearanceSource> appearance = std::make_shared<FakeAppearanceSource>();
+};
+
+TEST_F(StatusItemInkTest, FollowsTheForegroundTheTrayAnnouncesAndItsWithdrawal) {
+    StatusItemInk ink(item, look, appearance);
+    // Nothing known of the tray: edged, inked after the scheme.
+    EXPECT_EQ(ink.ink(), (TrayInk{TrayInk::black, TrayInk::white}));
+    EXPECT_FALSE(item.icon().isNull());
+
+    look->announce(red);
+    EXPECT_EQ(ink.ink(), (TrayInk{red, std::nullopt}));
+    // The scheme does not overrule what the tray says.
+    appearance->set({.dark = true});
+    EXPECT_EQ(ink.ink(), (TrayInk{red, std::nullopt}));
+
+    look->announce(std::nullopt);
+    EXPECT_EQ(ink.ink(), (TrayInk{TrayInk::white, TrayInk::black}));
+}
+
+TEST_F(StatusItemInkTest, TheIconForAnUnknownTrayChangesWithTheSchemeAndTheDimming) {
+    StatusItemInk ink(item, look, appearance);
+    int changes = 0;
+    ink.onUnknownTrayIconChange = [&] {
+        ++changes;
+    };
+    look->announce(red);
+    EXPECT_EQ(changes, 0) << "the announced colour is not the unknown tray's";
+    appearance->set({.dark = true});
+    EXPECT_EQ(changes, 1);
+    ink.setDimmed(true);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(ink.unknownTrayIcon().name(), QStringLiteral("lumaret-symbolic"));
+}
+
+TEST(StatusItemInkBandsTest, TheTrayIsReadAboveAndBelowTheGlyphOnly) {
+    // 22 px square: the glyph, 17.6 px high with its edge of 1.1 px, leaves a
+    // band of one row above and below.
+    const auto bands = StatusItemInk::trayBands(QRect(100, 0, 22, 22));
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0], QRect(100, 0, 22, 1));
+    EXPECT_EQ(bands[1], QRect(100, 21, 22, 1));
+    // At 48 px: a margin of 4.8 px less an edge of 2.4.
+    EXPECT_EQ(StatusItemInk::trayBands(QRect(0, 0, 48, 48))[0].height(), 2);
+    // A glyph that fills the height leaves nothing of the tray to read.
+    EXPECT_TRUE(StatusItemInk::trayBands(QRect(0, 0, 20, 16)).empty());
+    EXPECT_TRUE(StatusItemInk::trayBands(QRect()).empty());
+}
+
+class StatusItemBusTest : public ::testing::Test {
+protected:
+    std::unique_ptr<StatusItemBus> make(bool xTray = true) {
+        item.setToolTip(QStringLiteral("Lumaret: On"));
+        item.setVisible(xTray);
+        auto bus = std::make_unique<StatusItemBus>(item, host, xTray,
+                                                   StatusItemBus::Hooks{[] { return QIcon(); },
+                                                                        [this] { ++activations; },
+                                                                        [this](QPoint at) {
+                                                                            menuAt = at;
+                                                                        }});
+        bus->start();
+        return bus;
+    }
+
+    QSystemTrayIcon item;
+    std::shared_ptr<FakeStatusNotifierHost> host = std::make_shared<FakeStatusNotifierHost>();
+    int activations = 0;
+    QPoint menuAt;
+};
+
+TEST_F(StatusItemBusTest, AWatcherThatAppearsLaterGetsTheIconAndLosesItWhenItGoes) {
+    auto bus = make();
+    EXPECT_FALSE(host->published());
+    EXPECT_TRUE(item.isVisible());
+
+    host->appear();
+    ASSERT_TRUE(host->item);
+    EXPECT_EQ(host->item->iconName, QStringLiteral("lumaret-symbolic"));
+    EXPECT_EQ(host->item->title, QStringLiteral("Lumaret"));
+    EXPECT_EQ(host->item->toolTip, QStringLiteral("Lumaret: On"));
+    EXPECT_FALSE(item.isVisible()) << "not shown twice, in the X tray too";
+    host->item->activate(QPoint(3, 4));
+    EXPECT_EQ(activations, 1);
+    host->item->contextMenu(QPoint(30, 40));
+    EXPECT_EQ(menuAt, QPoint(30, 40));
+
+    item.setToolTip(QStringLiteral("Lumaret: Paused"));
+    bus->refresh();
+    EXPECT_EQ(host->item->toolTip, QStringLiteral("Lumaret: Paused"));
+
+    host->vanish();
+    EXPECT_FALSE(host->published());
+    EXPECT_TRUE(item.isVisible()) << "the X tray has it back";
+    host->appear();
+    EXPECT_TRUE(host->published());
+}
+
+TEST_F(StatusItemBusTest, WithoutAnXTrayTheIconStaysHiddenWhenTheWatcherGoes) {
+    auto bus = make(false);
+    host->appear();
+    EXPECT_TRUE(host->published());
+    host->vanish();
+    EXPECT_FALSE(item.isVisible());
+}
+
+TEST_F(StatusItemBusTest, AWatcherWithoutAHostAtLaunchGetsTheIconAtOnce) {
+    host->present = true;
+    host->hostShown = false;
+    auto bus = make();
+    EXPECT_TRUE(host->published());
+}
+
+TEST_F(StatusItemBusTest, AHostThereAtLaunchIsLeftToQt) {
+    host->present = true;
+    auto bus = make();
+    host->vanish();
+    host->appear();
+    EXPECT_EQ(host->publications, 0);
+    EXPECT_TRUE(item.isVisible());
+}
+
+} // namespace
+} // namespace lumaret

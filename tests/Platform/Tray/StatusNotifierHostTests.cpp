@@ -1,0 +1,206 @@
+#include "Platform/Tray/DBusStatusNotifierHost.h"
+#include "Platform/Tray/StatusNotifierItemObject.h"
+#include "tests/Support/PrivateSessionBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QMutex>
+#include <QPixmap>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace lumaret {
+namespace {
+
+using testing::PrivateSessionBus;
+
+bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5'000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// The watcher as a tray host runs it, on a connection and a thread of its own
+// (the host asks it with a blocking call, as Qt does).
+class FakeWatcher final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+public:
+    explicit FakeWatcher(bool hostRegistered) : hostRegistered_(hostRegistered) {
+        thread_.start();
+        moveToThread(&thread_);
+    }
+    ~FakeWatcher() override {
+        thread_.quit();
+        thread_.wait();
+    }
+
+    bool serve(const QString& address) {
+        connection_ = QDBusConnection::connectToBus(address, QStringLiteral("fake-watcher"));
+        return connection_.isConnected() &&
+               connection_.registerObject("/StatusNotifierWatcher", this,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllProperties) &&
+               connection_.registerService("org.kde.StatusNotifierWatcher");
+    }
+    void stop() {
+        connection_.unregisterService("org.kde.StatusNotifierWatcher");
+        connection_.unregisterObject("/StatusNotifierWatcher");
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-watcher"));
+    }
+    bool hostRegistered() const { return hostRegistered_; }
+
+    // A property of the item `service`, read as a host reads it; the item
+    // answers from the test's thread.
+    QVariant itemProperty(const QString& service, const char* name) {
+        const QDBusMessage reply = callAndWait(
+            QDBusMessage::createMethodCall(service, "/StatusNotifierItem",
+                                           "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name));
+        return reply.arguments().isEmpty()
+                   ? QVariant()
+                   : reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+    void callItem(const QString& service, const char* method) {
+        callAndWait(QDBusMessage::createMethodCall(service, "/StatusNotifierItem",
+                                                   "org.kde.StatusNotifierItem", method)
+                    << 5 << 6);
+    }
+    QStringList registered() const {
+        const QMutexLocker lock(&mutex_);
+        return registered_;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service) {
+        const QMutexLocker lock(&mutex_);
+        registered_.append(service);
+    }
+
+private:
+    QDBusMessage callAndWait(const QDBusMessage& message) {
+        QDBusPendingCall call = connection_.asyncCall(message);
+        waitFor([&] { return call.isFinished(); });
+        return call.reply();
+    }
+
+    bool hostRegistered_;
+    QDBusConnection connection_{QString()};
+    QThread thread_;
+    mutable QMutex mutex_;
+    QStringList registered_;
+};
+
+class StatusNotifierHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PrivateSessionBus::installed())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->isRunning());
+        host = std::make_unique<DBusStatusNotifierHost>(
+            QDBusConnection::connectToBus(bus->address(), QStringLiteral("tray-host")));
+    }
+    void TearDown() override {
+        host.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("tray-host"));
+        for (auto& watcher : watchers)
+            watcher->stop();
+        watchers.clear();
+        bus.reset();
+    }
+    FakeWatcher& startWatcher(bool hostRegistered = true) {
+        watchers.push_back(std::make_unique<FakeWatcher>(hostRegistered));
+        EXPECT_TRUE(watchers.back()->serve(bus->address()));
+        return *watchers.back();
+    }
+
+    StatusNotifierContent content() {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        return {"lumaret",
+                "Lumaret",
+                "lumaret-symbolic",
+                QIcon(picture),
+                "Lumaret: On",
+                [this](QPoint at) { activatedAt = at; },
+                [this](QPoint at) {
+                    menuAt = at;
+                }};
+    }
+
+    std::unique_ptr<PrivateSessionBus> bus;
+    std::unique_ptr<DBusStatusNotifierHost> host;
+    std::vector<std::unique_ptr<FakeWatcher>> watchers;
+    QPoint activatedAt;
+    QPoint menuAt;
+};
+
+TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishedItem) {
+    int changes = 0;
+    const Subscription watch = host->onWatcherChange([&] { ++changes; });
+    EXPECT_FALSE(host->watcherPresent());
+    EXPECT_FALSE(host->hostRegistered());
+    host->publish(content());
+    ASSERT_TRUE(host->published());
+
+    FakeWatcher& first = startWatcher();
+    ASSERT_TRUE(waitFor([&] { return first.registered().size() == 1; }));
+    EXPECT_EQ(first.registered().front(), host->itemService());
+    EXPECT_TRUE(host->watcherPresent());
+    EXPECT_TRUE(host->hostRegistered());
+    EXPECT_GE(changes, 1);
+
+    // The host restarts: the new watcher gets the item too.
+    first.stop();
+    ASSERT_TRUE(waitFor([&] { return !host->watcherPresent(); }));
+    FakeWatcher& second = startWatcher();
+    ASSERT_TRUE(waitFor([&] { return second.registered().size() == 1; }));
+}
+
+TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksComeBack) {
+    FakeWatcher& watcher = startWatcher(false);
+    EXPECT_FALSE(host->hostRegistered()) << "a watcher without a host";
+    host->publish(content());
+    ASSERT_TRUE(waitFor([&] { return watcher.registered().size() == 1; }));
+    const QString item = host->itemService();
+
+    EXPECT_EQ(watcher.itemProperty(item, "IconName").toString(), "lumaret-symbolic");
+    EXPECT_EQ(watcher.itemProperty(item, "Title").toString(), "Lumaret");
+    EXPECT_EQ(watcher.itemProperty(item, "Status").toString(), "Active");
+    // The pictures, in network byte order ARGB: the red square's first pixel.
+    const QDBusArgument pictures = watcher.itemProperty(item, "IconPixmap").value<QDBusArgument>();
+    StatusNotifierPixmaps decoded;
+    pictures >> decoded;
+    ASSERT_FALSE(decoded.isEmpty());
+    EXPECT_EQ(decoded.front().width, 16);
+    EXPECT_EQ(decoded.front().pixels.left(4), QByteArray("\xff\xff\x00\x00", 4));
+    StatusNotifierToolTip tip;
+    watcher.itemProperty(item, "ToolTip").value<QDBusArgument>() >> tip;
+    EXPECT_EQ(tip.text, "Lumaret: On");
+
+    watcher.callItem(item, "Activate");
+    EXPECT_TRUE(waitFor([&] { return activatedAt == QPoint(5, 6); }));
+    watcher.callItem(item, "ContextMenu");
+    EXPECT_TRUE(waitFor([&] { return menuAt == QPoint(5, 6); }));
+
+    host->withdraw();
+    EXPECT_FALSE(host->published());
+    EXPECT_FALSE(watcher.itemProperty(item, "IconName").isValid());
+}
+
+} // namespace
+} // namespace lumaret
+
+#include "StatusNotifierHostTests.moc"
