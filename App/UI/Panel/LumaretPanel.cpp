@@ -45,13 +45,12 @@ void LumaretPanel::setStandalone(bool standalone) {
     setWindowFlags(standalone ? Qt::WindowFlags(Qt::Window) : trayPanelFlags);
 }
 
+// Accepted in every case: quitting the application closes every window
+// first, and one that refused would cancel the quit.
 void LumaretPanel::closeEvent(QCloseEvent* event) {
-    if (!onCloseRequest) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    onCloseRequest();
+    if (onCloseRequest)
+        onCloseRequest();
+    QWidget::closeEvent(event);
 }
 
 void LumaretPanel::setContent(QWidget* content) {

@@ -26,7 +26,8 @@ public:
 
     // Run by Esc (the controller's key monitor decides when).
     std::function<void()> onCancel;
-    // Run instead of closing when the window manager asks the window to close.
+    // Run when the window is asked to close (the window manager's close, or
+    // the application quitting).
     std::function<void()> onCloseRequest;
     // Run once by the next paint after expectPaint().
     std::function<void()> onPaint;
