@@ -69,7 +69,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
     trayAvailable_ = trayNow;
     PanelController::shared().hasTray = [self = self_] {
-        return !*self || (*self)->trayAvailable_;
+        return !*self || (*self)->trayAvailable_ ||
+               ((*self)->statusItemBus_ && (*self)->statusItemBus_->published());
     };
     if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
         makeStatusItem();
