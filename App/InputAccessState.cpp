@@ -1,6 +1,7 @@
 #include "App/InputAccessState.h"
 
 #include <array>
+#include <vector>
 
 namespace lumaret {
 
@@ -21,6 +22,34 @@ std::string shellWord(const std::string& path) {
     for (const char c : path)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// The commands that copy `rules` into udev's folder. Long commands go on
+// several lines joined by the shell's backslash, and the rules' own folder is
+// entered first, so that they read whole in a narrow box and still paste as
+// they are.
+std::vector<std::string> installCommands(const std::vector<std::string>& rules) {
+    if (rules.empty())
+        return {};
+    const auto folderOf = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    };
+    const std::string folder = folderOf(rules.front());
+    bool oneFolder = !folder.empty();
+    for (const std::string& rule : rules)
+        oneFolder = oneFolder && folderOf(rule) == folder;
+    if (!oneFolder) {
+        std::vector<std::string> commands;
+        for (const std::string& rule : rules)
+            commands.push_back("sudo install -m 0644 \\\n    " + shellWord(rule) +
+                               " \\\n    /etc/udev/rules.d/");
+        return commands;
+    }
+    std::string install = "sudo install -m 0644";
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        install += (i == 0 ? " " : " \\\n    ") + shellWord(rules[i].substr(folder.size() + 1));
+    return {"cd " + shellWord(folder), install + " \\\n    /etc/udev/rules.d/"};
 }
 
 std::string count(std::size_t n) {
@@ -114,16 +143,13 @@ std::string InputAccessState::commands(const std::string& touchpadRulePath,
         lines.emplace_back(loadModuleAtBoot);
     }
     const bool keyboardRuleMissing = keyboard == UinputAccess::notWritable;
-    // Long commands go on several lines joined by the shell's backslash, so
-    // that they read whole in a narrow box and still paste as one command.
-    const auto install = [](const std::string& rulePath) {
-        return "sudo install -m 0644 \\\n    " + shellWord(rulePath) +
-               " \\\n    /etc/udev/rules.d/";
-    };
+    std::vector<std::string> rules;
     if (touchpadsUnreadable)
-        lines.push_back(install(touchpadRulePath));
+        rules.push_back(touchpadRulePath);
     if (keyboardRuleMissing)
-        lines.push_back(install(keyboardRulePath));
+        rules.push_back(keyboardRulePath);
+    for (std::string& command : installCommands(rules))
+        lines.push_back(std::move(command));
     if (touchpadsUnreadable || keyboardRuleMissing) {
         lines.emplace_back("sudo udevadm control --reload");
         lines.emplace_back("sudo udevadm trigger --subsystem-match=input \\\n"

@@ -111,8 +111,7 @@ TEST_F(InputAccessTest, EachMissingHalfIsLoggedOnceWithItsRule) {
               1);
     // An installed user has no README: both lines point to what is installed.
     EXPECT_EQ(count(messages, "README"), 0);
-    EXPECT_EQ(count(messages, "(see man lumaret)"),
-              2);
+    EXPECT_EQ(count(messages, "(see man lumaret)"), 2);
     EXPECT_EQ(changes, 2) << "the touchpads' state and the keyboard's, each once";
 
     access.touchpadsStarted({TouchpadStatus::State::noTouchpad, {}, {}});
@@ -244,10 +243,13 @@ TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsReadAndNoKeyPressed
 TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
     const std::string modprobe = "sudo modprobe uinput\n"
                                  "echo uinput | sudo tee /etc/modules-load.d/uinput.conf";
-    const std::string touchpadInstall = "sudo install -m 0644 \\\n    /r/70-lumaret-touchpad.rules "
-                                        "\\\n    /etc/udev/rules.d/";
-    const std::string keyboardInstall = "sudo install -m 0644 \\\n    /r/70-lumaret-uinput.rules "
-                                        "\\\n    /etc/udev/rules.d/";
+    // Rules of one folder are installed from inside it, in one command.
+    const std::string touchpadInstall = "cd /r\nsudo install -m 0644 70-lumaret-touchpad.rules \\\n"
+                                        "    /etc/udev/rules.d/";
+    const std::string keyboardInstall = "cd /r\nsudo install -m 0644 70-lumaret-uinput.rules \\\n"
+                                        "    /etc/udev/rules.d/";
+    const std::string bothInstall = "cd /r\nsudo install -m 0644 70-lumaret-touchpad.rules \\\n"
+                                    "    70-lumaret-uinput.rules \\\n    /etc/udev/rules.d/";
     const std::string apply = "sudo udevadm control --reload\n"
                               "sudo udevadm trigger --subsystem-match=input \\\n"
                               "    --subsystem-match=misc --action=change";
@@ -276,7 +278,7 @@ TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
         {{UinputAccess::notWritable, true},
          "Two permissions, and Lumaret is ready",
          "Lumaret needs input access once: install the two udev rules it ships.",
-         touchpadInstall + "\n" + keyboardInstall + "\n" + apply,
+         bothInstall + "\n" + apply,
          "The virtual keyboard's rule is not installed.\nThe touchpad's rule is not installed."},
         {{UinputAccess::missing, false},
          "One step, and Lumaret is ready",

@@ -107,8 +107,9 @@ TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen)
     EXPECT_TRUE(rules.contains("70-lumaret-touchpad.rules")) << rules.toStdString();
     EXPECT_TRUE(rules.contains("70-lumaret-uinput.rules")) << rules.toStdString();
     const QString commands = view->commands()->toPlainText();
-    EXPECT_TRUE(commands.contains("/70-lumaret-touchpad.rules \\\n    /etc/udev/rules.d/"));
-    EXPECT_TRUE(commands.contains("/70-lumaret-uinput.rules \\\n    /etc/udev/rules.d/"));
+    EXPECT_TRUE(commands.contains("sudo install -m 0644 70-lumaret-touchpad.rules \\\n"
+                                  "    70-lumaret-uinput.rules \\\n    /etc/udev/rules.d/"))
+        << commands.toStdString();
     EXPECT_TRUE(commands.contains("sudo udevadm control --reload"));
 
     view->copyButton()->click();
