@@ -4,11 +4,14 @@
 # portal of our own on a private session bus says which): the welcome
 # window, the panel's main page, an open action menu, every sub-page and the
 # alert of "Restore…". Run by hand after a build, from the repository:
-#   tests/App/Desktop/take_screenshots.sh build docs
+#   tests/App/Desktop/take_screenshots.sh build docs [INSTALLED_PROGRAM]
+# INSTALLED_PROGRAM, such as /usr/local/bin/lumaret after
+# `cmake --install build --prefix /usr/local`, is the program shown, so that
+# the welcome window's commands name the paths a user sees.
 set -uo pipefail
-build=$(realpath "${1:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER}")
-docs=$(realpath "${2:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER}")
-bin=$build/App/lumaret
+build=$(realpath "${1:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER [INSTALLED_PROGRAM]}")
+docs=$(realpath "${2:?usage: take_screenshots.sh BUILD_FOLDER DOCS_FOLDER [INSTALLED_PROGRAM]}")
+bin=${3:-$build/App/lumaret}
 probe=$build/tests/App/Desktop/desktop_pixels
 portal=$build/tests/App/Desktop/desktop_portal
 source "$(dirname "$0")/desktop_session.sh"
@@ -45,7 +48,15 @@ for appearance in light dark; do
     exec 5>"$tmp/portal-in"
     waitfor 15 grep -q serving "$tmp/portal.out" || fail "the settings portal did not start"
 
-    # Without the permission the welcome window shows; it comes with it.
+    # Without the permission the welcome window shows, as on a first launch:
+    # the module loaded (the node is there, but cannot be opened for writing:
+    # a folder stands in, as root may write any file) and the pad unreadable.
+    # Then both nodes come and the permission with them.
+    rm -rf "$tmp/dev"
+    mkdir -p "$tmp/dev/input" "$tmp/dev/uinput"
+    echo '{"device":{"id":1,"builtIn":true,"widthMM":157.8,"heightMM":97.8,"node":"input/event5"}}' \
+        >"$tmp/pad.jsonl"
+    export LUMARET_DEVICE_ROOT="$tmp/dev" LUMARET_TOUCH_REPLAY="$tmp/pad.jsonl"
     export LUMARET_EVENT_LOG="$tmp/log/events.jsonl"
     "$bin" >"$tmp/lumaret.log" 2>&1 &
     app=$!
@@ -55,7 +66,11 @@ for appearance in light dark; do
     welcome=$(xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1)
     shot_window "$docs/welcome-$appearance.png" "$welcome"
     mkdir -p "$tmp/log"
-    sleep 1.5
+    rmdir "$tmp/dev/uinput"
+    touch "$tmp/dev/uinput" "$tmp/dev/input/event5"
+    waitfor 15 grep -q "welcome window: input access allowed" "$tmp/lumaret.log" ||
+        fail "the welcome window did not turn ready"
+    sleep 0.5
     xdotool windowactivate --sync "$welcome" key Return 2>/dev/null
     sleep 0.5
 
@@ -100,7 +115,7 @@ for appearance in light dark; do
     # The alert of "Restore…" on the General page.
     xdotool mousemove $((px + 100)) $((py + 617)) click 1
     sleep 1
-    xdotool mousemove $((px + 63)) $((py + 385)) click 1
+    xdotool mousemove $((px + 63)) $((py + 398)) click 1
     waitfor 20 other_window || fail "Restore… opened no alert"
     sleep 0.5
     shot_window "$docs/alert-$appearance.png" "$(other_window)"
