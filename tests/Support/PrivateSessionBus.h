@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -7,7 +9,18 @@
 
 #include <signal.h>
 
+#include <functional>
+
 namespace lumaret::testing {
+
+// Runs the event loop until `done` holds or five seconds pass: the bus answers
+// on its own time.
+inline bool waitForBus(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5'000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
 
 // A private D-Bus session bus of the test's own (dbus-daemon), stopped at
 // the end.

@@ -25,15 +25,7 @@ namespace {
 
 using testing::FakeSettingsPortal;
 using testing::PrivateSessionBus;
-
-// Runs the event loop until `done` holds or five seconds pass: the bus answers
-// on its own time.
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(5'000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using testing::waitForBus;
 
 QVariantMap appearance(uint scheme, uint contrast) {
     return {{"color-scheme", QVariant::fromValue(scheme)},
@@ -92,7 +84,7 @@ TEST_F(PortalAppearanceSourceTest, DarkSchemeFromThePortalResolvesTheDarkColours
     servePortal({{"org.freedesktop.appearance", appearance(1, 1)},
                  {"org.gnome.desktop.interface", {{"enable-animations", false}}}});
     startSource();
-    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    ASSERT_TRUE(waitForBus([&] { return source->hasPortal(); }));
     const Appearance now = source->current();
     EXPECT_TRUE(now.dark);
     EXPECT_TRUE(now.increasedContrast);
@@ -105,21 +97,21 @@ TEST_F(PortalAppearanceSourceTest, DarkSchemeFromThePortalResolvesTheDarkColours
 TEST_F(PortalAppearanceSourceTest, SettingChangedSwitchesTheColoursWithoutARestart) {
     servePortal({{"org.freedesktop.appearance", appearance(2, 0)}});
     startSource();
-    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    ASSERT_TRUE(waitForBus([&] { return source->hasPortal(); }));
     EXPECT_EQ(Palette::labelPrimary.resolve(source->current()), (ColorValue{0x111111, 1}));
 
     const int before = changes;
     portal->change("org.freedesktop.appearance", "color-scheme", QVariant::fromValue(1u));
-    ASSERT_TRUE(waitFor([&] { return source->current().dark; }));
+    ASSERT_TRUE(waitForBus([&] { return source->current().dark; }));
     EXPECT_EQ(Palette::labelPrimary.resolve(source->current()), (ColorValue{0xF2F2F2, 1}));
     EXPECT_EQ(changes, before + 1);
 
     portal->change("org.gnome.desktop.interface", "enable-animations", false);
-    ASSERT_TRUE(waitFor([&] { return source->current().reduceMotion; }));
+    ASSERT_TRUE(waitForBus([&] { return source->current().reduceMotion; }));
     // Keys it does not follow change nothing.
     portal->change("org.freedesktop.appearance", "accent-color", QVariant::fromValue(3u));
     portal->change("org.freedesktop.appearance", "contrast", QVariant::fromValue(1u));
-    ASSERT_TRUE(waitFor([&] { return source->current().increasedContrast; }));
+    ASSERT_TRUE(waitForBus([&] { return source->current().increasedContrast; }));
     EXPECT_EQ(changes, before + 3);
     EXPECT_EQ(portal->readCount, 1);
 }
@@ -128,7 +120,7 @@ TEST_F(PortalAppearanceSourceTest, WithoutAPortalThePaletteDecidesAndIsFollowed)
     startSource();
     EXPECT_FALSE(source->current().dark);
     QApplication::setPalette(darkPalette());
-    ASSERT_TRUE(waitFor([&] { return changes > 0; }));
+    ASSERT_TRUE(waitForBus([&] { return changes > 0; }));
     EXPECT_TRUE(source->current().dark);
     EXPECT_EQ(Palette::separator.resolve(source->current()), (ColorValue{0x2C2C2C, 1}));
     EXPECT_FALSE(source->hasPortal());
@@ -139,7 +131,7 @@ TEST_F(PortalAppearanceSourceTest, NoPreferenceLeavesItToThePalette) {
     QApplication::setPalette(darkPalette());
     servePortal({{"org.freedesktop.appearance", appearance(0, 0)}});
     startSource();
-    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    ASSERT_TRUE(waitForBus([&] { return source->hasPortal(); }));
     EXPECT_TRUE(source->current().dark);
     QApplication::setPalette(lightPalette());
     EXPECT_FALSE(source->current().dark);
@@ -149,7 +141,7 @@ TEST_F(PortalAppearanceSourceTest, APortalThatStartsLaterIsRead) {
     startSource();
     EXPECT_FALSE(source->current().dark);
     servePortal({{"org.freedesktop.appearance", appearance(1, 0)}});
-    ASSERT_TRUE(waitFor([&] { return source->current().dark; }));
+    ASSERT_TRUE(waitForBus([&] { return source->current().dark; }));
     EXPECT_GE(changes, 1);
 }
 
@@ -199,7 +191,7 @@ TEST_P(PortalWrongAnswerTest, IsLoggedOnceAndTreatedAsAbsent) {
     servePortal({});
     portal->answerWith(GetParam().make());
     startSource();
-    ASSERT_TRUE(waitFor([&] { return !log.messages().empty(); }));
+    ASSERT_TRUE(waitForBus([&] { return !log.messages().empty(); }));
     EXPECT_FALSE(source->hasPortal());
     EXPECT_TRUE(source->current().dark); // the palette's verdict
     EXPECT_FALSE(source->current().increasedContrast);
@@ -217,7 +209,7 @@ TEST_F(PortalAppearanceSourceTest, AValueOfAnotherTypeCountsAsUnset) {
         {{"org.freedesktop.appearance", {{"color-scheme", QStringLiteral("1")}, {"contrast", 1.0}}},
          {"org.gnome.desktop.interface", {{"enable-animations", 0u}}}});
     startSource();
-    ASSERT_TRUE(waitFor([&] { return source->hasPortal(); }));
+    ASSERT_TRUE(waitForBus([&] { return source->hasPortal(); }));
     const Appearance now = source->current();
     EXPECT_FALSE(now.dark);
     EXPECT_FALSE(now.increasedContrast);

@@ -22,13 +22,7 @@ namespace lumaret {
 namespace {
 
 using testing::PrivateSessionBus;
-
-bool waitFor(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(5'000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
+using testing::waitForBus;
 
 // The watcher as a tray host runs it, on a connection and a thread of its own
 // (the host asks it with a blocking call, as Qt does).
@@ -91,7 +85,7 @@ public slots:
 private:
     QDBusMessage callAndWait(const QDBusMessage& message) {
         QDBusPendingCall call = connection_.asyncCall(message);
-        waitFor([&] { return call.isFinished(); });
+        waitForBus([&] { return call.isFinished(); });
         return call.reply();
     }
 
@@ -156,7 +150,7 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
     ASSERT_TRUE(host->published());
 
     FakeWatcher& first = startWatcher();
-    ASSERT_TRUE(waitFor([&] { return first.registered().size() == 1; }));
+    ASSERT_TRUE(waitForBus([&] { return first.registered().size() == 1; }));
     EXPECT_EQ(first.registered().front(), host->itemService());
     EXPECT_TRUE(host->watcherPresent());
     EXPECT_TRUE(host->hostRegistered());
@@ -164,16 +158,16 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
 
     // The host restarts: the new watcher gets the item too.
     first.stop();
-    ASSERT_TRUE(waitFor([&] { return !host->watcherPresent(); }));
+    ASSERT_TRUE(waitForBus([&] { return !host->watcherPresent(); }));
     FakeWatcher& second = startWatcher();
-    ASSERT_TRUE(waitFor([&] { return second.registered().size() == 1; }));
+    ASSERT_TRUE(waitForBus([&] { return second.registered().size() == 1; }));
 }
 
 TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksComeBack) {
     FakeWatcher& watcher = startWatcher(false);
     EXPECT_FALSE(host->hostRegistered()) << "a watcher without a host";
     host->publish(content());
-    ASSERT_TRUE(waitFor([&] { return watcher.registered().size() == 1; }));
+    ASSERT_TRUE(waitForBus([&] { return watcher.registered().size() == 1; }));
     const QString item = host->itemService();
 
     EXPECT_EQ(watcher.itemProperty(item, "IconName").toString(), "lumaret-symbolic");
@@ -191,9 +185,9 @@ TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksC
     EXPECT_EQ(tip.text, "Lumaret: On");
 
     watcher.callItem(item, "Activate");
-    EXPECT_TRUE(waitFor([&] { return activatedAt == QPoint(5, 6); }));
+    EXPECT_TRUE(waitForBus([&] { return activatedAt == QPoint(5, 6); }));
     watcher.callItem(item, "ContextMenu");
-    EXPECT_TRUE(waitFor([&] { return menuAt == QPoint(5, 6); }));
+    EXPECT_TRUE(waitForBus([&] { return menuAt == QPoint(5, 6); }));
 
     host->withdraw();
     EXPECT_FALSE(host->published());
