@@ -10,7 +10,8 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Notifications/DBusDesktopNotifier.h"
 #include "Platform/Overlay/LayerShellOverlay.h"
-#include "Platform/Session/DisplaySession.h"
+#include "Platform/Overlay/X11Overlay.h"
+#include "Platform/Session/OverlayRoute.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -26,15 +27,32 @@ namespace lumaret {
 namespace {
 
 HUD* makeShared() {
-    // Under Wayland a window of ours would be tiled, focused or hidden behind
-    // a full-screen one, an unmanaged X window included: the box needs a
-    // surface the compositor keeps on top, whichever platform our windows use.
-    if (!needsCompositorOverlay(currentDisplaySession(),
-                                QGuiApplication::platformName().toStdString()))
+    // Under Wayland a window of ours may be tiled, focused or hidden behind a
+    // full-screen one: the route is the one this compositor really shows.
+    OverlayFacts facts{currentDisplaySession(), currentDesktopFamily(),
+                       QGuiApplication::platformName().toStdString(), true};
+    // A layer shell is looked for only where it would be the route.
+    std::unique_ptr<LayerShellOverlay> layerShell;
+    if (chooseOverlayRoute(facts) == OverlayRoute::layerShell)
+        layerShell = LayerShellOverlay::open();
+    facts.layerShell = layerShell != nullptr;
+    switch (chooseOverlayRoute(facts)) {
+    case OverlayRoute::window:
+        if (isWayland(facts.session))
+            Log::app().info("heads-up display on an X window of ours through XWayland");
         return new HUD();
-    if (auto overlay = LayerShellOverlay::open()) {
+    case OverlayRoute::layerShell:
         Log::app().info("heads-up display on a layer-shell overlay");
-        return new HUD(std::move(overlay));
+        return new HUD(std::move(layerShell));
+    case OverlayRoute::xWindow:
+        if (auto window = X11Overlay::open()) {
+            Log::app().info("heads-up display on an X window of its own through XWayland");
+            return new HUD(std::move(window));
+        }
+        Log::app().info("the heads-up display found no X server through XWayland");
+        break;
+    case OverlayRoute::notifications:
+        break;
     }
     Log::app().info("no layer shell: the heads-up display sends desktop notifications");
     return new HUD(std::make_unique<DBusDesktopNotifier>());

@@ -29,10 +29,11 @@ class HUDView;
 // stays above other windows on every workspace. Main thread only; its timers
 // and fades run on the main queue.
 //
-// The box reaches the screen in one of three ways: a window of ours (X11);
-// under Wayland, whether our windows go through XWayland or not, the same
-// picture on an overlay surface of our own (layer shell); and where the
-// compositor offers none, a desktop notification.
+// The box reaches the screen by the route the compositor shows: a window of
+// ours (X11, or through XWayland where the compositor keeps it above
+// full-screen windows); under Wayland the same picture on an overlay surface
+// of our own (a layer-shell surface, or an X window of our own X connection);
+// and where nothing of ours can be seen, a desktop notification.
 class HUD {
 public:
     using Kind = HUDKind;
@@ -53,8 +54,7 @@ public:
     HUD(const HUD&) = delete;
     HUD& operator=(const HUD&) = delete;
 
-    // The display for this session: a window, except under Wayland (an
-    // overlay where the compositor has a layer shell, else notifications).
+    // The display for this session, on the route its compositor shows.
     static HUD& shared();
 
     // Shows or refreshes the box: `level` is for brightness only; no screen

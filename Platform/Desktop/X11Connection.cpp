@@ -34,6 +34,7 @@ X11Connection::X11Connection(const char* display) {
     ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     connection_ = connection;
     root_ = it.data->root;
+    screen_ = it.data;
 }
 
 X11Connection::~X11Connection() {

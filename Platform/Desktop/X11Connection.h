@@ -7,6 +7,7 @@
 #include <vector>
 
 struct xcb_connection_t;
+struct xcb_screen_t;
 
 namespace lumaret {
 
@@ -22,6 +23,8 @@ public:
     bool isOpen() const { return connection_ != nullptr; }
     xcb_connection_t* raw() const { return connection_; }
     std::uint32_t root() const { return root_; }
+    // The screen of the root, as the server's setup describes it.
+    const xcb_screen_t* screen() const { return screen_; }
     int fileDescriptor() const;
 
     std::uint32_t atom(std::string_view name);
@@ -34,6 +37,7 @@ public:
 private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    const xcb_screen_t* screen_ = nullptr;
 };
 
 } // namespace lumaret

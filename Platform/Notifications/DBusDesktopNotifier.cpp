@@ -19,9 +19,18 @@ DBusDesktopNotifier::~DBusDesktopNotifier() = default;
 void DBusDesktopNotifier::notify(const DesktopNotification& notification) {
     if (!connection_.isConnected())
         return;
+    closeWhenAnswered_ = false;
+    if (awaiting_) {
+        next_ = notification;
+        return;
+    }
+    send(notification);
+}
+
+void DBusDesktopNotifier::send(const DesktopNotification& notification) {
     QVariantMap hints;
     hints.insert(QStringLiteral("transient"), true);
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(0));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("lumaret"));
     if (notification.value)
         hints.insert(QStringLiteral("value"), std::clamp(*notification.value, 0, 100));
@@ -32,18 +41,32 @@ void DBusDesktopNotifier::notify(const DesktopNotification& notification) {
          << QString::fromStdString(notification.summary)
          << QString::fromStdString(notification.body) << QStringList() << hints
          << static_cast<int>(notification.timeoutMs);
-    const std::uint64_t generation = ++generation_;
+    awaiting_ = true;
     auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, generation](QDBusPendingCallWatcher* finished) {
+            [this](QDBusPendingCallWatcher* finished) {
                 const QDBusPendingReply<uint> reply = *finished;
-                if (generation == generation_ && reply.isValid())
-                    lastID_ = reply.value();
                 finished->deleteLater();
+                awaiting_ = false;
+                if (reply.isValid())
+                    lastID_ = reply.value();
+                if (closeWhenAnswered_) {
+                    closeWhenAnswered_ = false;
+                    close();
+                } else if (next_) {
+                    const DesktopNotification next = std::move(*next_);
+                    next_.reset();
+                    send(next);
+                }
             });
 }
 
 void DBusDesktopNotifier::close() {
+    next_.reset();
+    if (awaiting_) {
+        closeWhenAnswered_ = true;
+        return;
+    }
     if (!connection_.isConnected() || lastID_ == 0)
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,

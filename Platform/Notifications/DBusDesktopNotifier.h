@@ -6,12 +6,15 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 namespace lumaret {
 
-// The notifications over Qt D-Bus: Notify with the last notification's id as
-// the one to replace, transient and of low urgency so that none piles up in
-// the desktop's history. Calls never block: an answer arrives on the event loop.
+// The notifications over Qt D-Bus: of normal urgency, so that the desktop
+// shows a banner (low urgency shows none on some), transient, so that none
+// piles up in its history, and each replacing the last through the id the
+// server returned, so that a slide shows one banner that updates. Calls never
+// block: an answer arrives on the event loop.
 class DBusDesktopNotifier final : public QObject, public DesktopNotifier {
     Q_OBJECT
 public:
@@ -30,10 +33,15 @@ public:
     std::uint32_t lastID() const { return lastID_; }
 
 private:
+    void send(const DesktopNotification& notification);
+
     QDBusConnection connection_;
     std::uint32_t lastID_ = 0;
-    // Answers to older calls are dropped: only the newest id counts.
-    std::uint64_t generation_ = 0;
+    // One call at a time: a notification made while one waits for its id
+    // goes out once the id is back, to replace it, and only the newest does.
+    bool awaiting_ = false;
+    std::optional<DesktopNotification> next_;
+    bool closeWhenAnswered_ = false;
 };
 
 } // namespace lumaret

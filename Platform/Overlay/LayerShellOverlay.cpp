@@ -17,19 +17,6 @@
 
 namespace lumaret {
 
-namespace {
-
-// The overlay's own buffers scale its colours by the opacity: the protocol
-// has no opacity of a surface.
-std::uint32_t faded(std::uint32_t pixel, std::uint32_t scale) {
-    const auto channel = [&](int shift) {
-        return (((pixel >> shift) & 0xFFu) * scale + 127u) / 255u << shift;
-    };
-    return channel(24) | channel(16) | channel(8) | channel(0);
-}
-
-} // namespace
-
 std::unique_ptr<LayerShellOverlay> LayerShellOverlay::open(const char* display) {
     auto connection = std::make_unique<WaylandConnection>(display);
     if (!connection->isOpen() || connection->find(zwlr_layer_shell_v1_interface.name) == nullptr)
@@ -178,13 +165,7 @@ void LayerShellOverlay::draw() {
         return;
     }
     drawPending_ = false;
-    const auto scale = static_cast<std::uint32_t>(std::lround(opacity_ * 255));
-    auto* out = static_cast<std::uint32_t*>(buffer->data);
-    if (scale == 255)
-        std::memcpy(out, image_.pixels.data(), image_.pixels.size() * sizeof(std::uint32_t));
-    else
-        std::transform(image_.pixels.begin(), image_.pixels.end(), out,
-                       [scale](std::uint32_t pixel) { return faded(pixel, scale); });
+    fadeInto(image_, opacity_, static_cast<std::uint32_t*>(buffer->data));
     buffer->busy = true;
     // The compositor shows a buffer at this many pixels to a point.
     wl_surface_set_buffer_scale(surface_, image_.scale);

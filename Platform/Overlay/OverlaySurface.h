@@ -1,30 +1,15 @@
 #pragma once
 
-#include <cstdint>
+#include "Platform/Overlay/OverlayImage.h"
+
 #include <functional>
-#include <vector>
 
 namespace lumaret {
 
-// A picture for an overlay: premultiplied ARGB, one 32-bit word a pixel
-// (0xAARRGGBB in the machine's order), rows without padding. `width` and
-// `height` count pixels, `scale` of them to a point each way; both are
-// multiples of it.
-struct OverlayImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    int scale = 1;
-
-    bool isEmpty() const {
-        return width <= 0 || height <= 0 || scale < 1 || width % scale != 0 || height % scale != 0;
-    }
-};
-
 // A surface of our own above every window, for the heads-up display where the
 // toolkit cannot make such a window (Wayland). It sits at the top centre of
-// the screen the compositor picks, never takes the keyboard, lets the pointer
-// through and is never tiled. Main thread only.
+// the screen the compositor picks (or its primary one), never takes the
+// keyboard, lets the pointer through and is never tiled. Main thread only.
 class OverlaySurface {
 public:
     virtual ~OverlaySurface() = default;

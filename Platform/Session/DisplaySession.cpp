@@ -37,10 +37,6 @@ const char* defaultQtPlatform(DisplaySession session, const char* userChoice) {
     return "xcb";
 }
 
-bool needsCompositorOverlay(DisplaySession session, std::string_view qtPlatform) {
-    return isWayland(session) && (qtPlatform == "xcb" || qtPlatform.starts_with("wayland"));
-}
-
 std::string_view toString(DisplaySession session) {
     switch (session) {
     case DisplaySession::none: return "none";

@@ -41,12 +41,6 @@ constexpr bool isWayland(DisplaySession session) {
 // our windows may place themselves; null to leave Qt's own choice.
 const char* defaultQtPlatform(DisplaySession session, const char* userChoice);
 
-// Whether a box of ours that must stay above every window, full-screen ones
-// included, needs the compositor's own means (a layer-shell surface, else a
-// desktop notification): in a Wayland session whose screen our windows reach
-// on the toolkit platform `qtPlatform`, natively or through XWayland, whose
-// unmanaged windows a compositor may stack below a full-screen one.
-bool needsCompositorOverlay(DisplaySession session, std::string_view qtPlatform);
 
 std::string_view toString(DisplaySession session);
 

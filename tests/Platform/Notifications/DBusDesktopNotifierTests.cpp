@@ -56,8 +56,9 @@ TEST_F(DBusDesktopNotifierTest, EachNotificationReplacesTheLastAndCarriesItsLeve
     EXPECT_EQ(notice.replaces, 0u);
     EXPECT_EQ(notice.summary, "Volume can't be changed");
     EXPECT_EQ(notice.timeout, 1200);
+    // A banner the desktop shows (normal urgency) and keeps out of its history.
     EXPECT_TRUE(notice.hints.value("transient").toBool());
-    EXPECT_EQ(notice.hints.value("urgency").toInt(), 0);
+    EXPECT_EQ(notice.hints.value("urgency").toInt(), 1);
     EXPECT_FALSE(notice.hints.contains("value"));
 
     const auto& level = server.calls[1];
@@ -69,6 +70,32 @@ TEST_F(DBusDesktopNotifierTest, EachNotificationReplacesTheLastAndCarriesItsLeve
     notifier.close();
     ASSERT_TRUE(spinUntil([&] { return !server.closed.empty(); }));
     EXPECT_EQ(server.closed.front(), 41u);
+}
+
+TEST_F(DBusDesktopNotifierTest, ASlideUpdatesOneBannerEvenBeforeTheFirstIdIsBack) {
+    DBusDesktopNotifier notifier(client);
+    // Levels of one slide, faster than the server answers.
+    for (int level : {10, 20, 30, 40})
+        notifier.notify({"Display", "", "display-brightness-symbolic", level, 1200});
+    ASSERT_TRUE(spinUntil([&] { return server.calls.size() == 2; }));
+    QCoreApplication::processEvents();
+    // The first goes out at once; the newest replaces it once its id is back,
+    // and the levels in between are never shown.
+    ASSERT_EQ(server.calls.size(), 2u);
+    EXPECT_EQ(server.calls[0].replaces, 0u);
+    EXPECT_EQ(server.calls[0].hints.value("value").toInt(), 10);
+    EXPECT_EQ(server.calls[1].replaces, 41u);
+    EXPECT_EQ(server.calls[1].hints.value("value").toInt(), 40);
+
+    // Closed while a call may still wait (sent or held back): the banner goes
+    // once the answer is in, and nothing shows it again.
+    notifier.notify({"Display", "", "", 50, 1200});
+    notifier.close();
+    ASSERT_TRUE(spinUntil([&] { return !server.closed.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_LE(server.calls.size(), 3u);
+    EXPECT_EQ(server.closed, std::vector<uint>{41u});
+    EXPECT_EQ(notifier.lastID(), 0u);
 }
 
 TEST_F(DBusDesktopNotifierTest, WithoutAServerNothingBlocksOrBreaks) {

@@ -61,24 +61,5 @@ TEST(DisplaySession, XWaylandMakesXcbTheDefaultUnlessTheUserChose) {
     }
 }
 
-TEST(DisplaySession, UnderWaylandTheCompositorKeepsTheBoxOnTopOnEitherPlatform) {
-    struct Case {
-        DisplaySession session;
-        const char* platform;
-        bool expected;
-    };
-    const Case cases[] = {
-        {DisplaySession::waylandWithX, "xcb", true},
-        {DisplaySession::waylandWithX, "wayland", true},
-        {DisplaySession::wayland, "wayland-egl", true},
-        {DisplaySession::waylandWithX, "offscreen", false},
-        {DisplaySession::x11, "xcb", false},
-        {DisplaySession::none, "offscreen", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(needsCompositorOverlay(c.session, c.platform), c.expected)
-            << toString(c.session) << " on " << c.platform;
-}
-
 } // namespace
 } // namespace lumaret

@@ -1,0 +1,122 @@
+// The GNOME desktop test's eyes on GNOME Shell, over the session bus of a
+// test session. The Shell answers its screenshot and window calls only to
+// the names of its own helpers; on a private bus the probe takes one.
+//   gnome_shell_probe shot FILE.png        a screenshot of the whole screen
+//   gnome_shell_probe lit FILE.png X Y W H  the bright pixels of an area: how
+//                                          many, and their bounds "count x y w h"
+//   gnome_shell_probe focus                the focused window's class (app id)
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: gnome_shell_probe shot FILE.png\n"
+               "       gnome_shell_probe lit FILE.png X Y WIDTH HEIGHT\n"
+               "       gnome_shell_probe focus\n",
+               stderr);
+    return 2;
+}
+
+// The Shell's checks look up the caller among the owners of these names.
+bool actAs(QDBusConnection& bus, const QString& name) {
+    const auto reply = bus.interface()->registerService(
+        name, QDBusConnectionInterface::ReplaceExistingService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+int shot(QDBusConnection& bus, const QString& file) {
+    if (!actAs(bus, QStringLiteral("org.gnome.Screenshot")))
+        return 1;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+        QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+    call << false << false << file;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        !reply.arguments().constFirst().toBool()) {
+        std::fprintf(stderr, "gnome_shell_probe: %s\n", qPrintable(reply.errorMessage()));
+        return 1;
+    }
+    return 0;
+}
+
+int lit(const QString& file, const QRect& area) {
+    const QImage image(file);
+    if (image.isNull())
+        return 1;
+    int count = 0;
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 160) {
+                ++count;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    std::printf("%d %d %d %d %d\n", count, bounds.x(), bounds.y(), bounds.width(),
+                bounds.height());
+    return 0;
+}
+
+int focus(QDBusConnection& bus) {
+    if (!actAs(bus, QStringLiteral("org.freedesktop.impl.portal.desktop.gnome")))
+        return 1;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell/Introspect"),
+        QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        std::fprintf(stderr, "gnome_shell_probe: %s\n", qPrintable(reply.errorMessage()));
+        return 1;
+    }
+    // a{ta{sv}}: window id to its properties.
+    const QDBusArgument windows = reply.arguments().constFirst().value<QDBusArgument>();
+    windows.beginMap();
+    while (!windows.atEnd()) {
+        quint64 id = 0;
+        QVariantMap properties;
+        windows.beginMapEntry();
+        windows >> id >> properties;
+        windows.endMapEntry();
+        if (properties.value(QStringLiteral("has-focus")).toBool())
+            std::printf("%s\n", qPrintable(properties.value(QStringLiteral("wm-class")).toString()));
+    }
+    windows.endMap();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return usage();
+    if (args[1] == QLatin1String("lit") && args.size() == 7) {
+        bool ok[4] = {};
+        const QRect area(args[3].toInt(&ok[0]), args[4].toInt(&ok[1]), args[5].toInt(&ok[2]),
+                         args[6].toInt(&ok[3]));
+        return ok[0] && ok[1] && ok[2] && ok[3] ? lit(args[2], area) : usage();
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return 1;
+    if (args[1] == QLatin1String("shot") && args.size() == 3)
+        return shot(bus, args[2]);
+    if (args[1] == QLatin1String("focus") && args.size() == 2)
+        return focus(bus);
+    return usage();
+}
