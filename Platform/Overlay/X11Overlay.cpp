@@ -82,8 +82,7 @@ bool X11Overlay::createWindow(std::uint32_t visual) {
     // other than the root's; a clear background shows nothing before a draw.
     const std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap};
     const auto created = xcb_create_window_checked(
-        connection, 32, window_, x11_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-        visual,
+        connection, 32, window_, x11_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
         XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
             XCB_CW_COLORMAP,
         values);
@@ -116,14 +115,15 @@ bool X11Overlay::createWindow(std::uint32_t visual) {
     return watch_ != nullptr && x11_->flush() && isOpen();
 }
 
-X11Overlay::Area X11Overlay::monitor() {
+X11Overlay::Area X11Overlay::screenArea() {
     xcb_connection_t* connection = x11_->raw();
-    // XWayland lists the compositor's outputs as RandR monitors.
+    // The primary monitor (XWayland lists the compositor's outputs as RandR
+    // monitors), else the first, else the whole root.
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     const ReplyPointer<xcb_randr_query_version_reply_t> version(
         randr != nullptr && randr->present != 0
-            ? xcb_randr_query_version_reply(connection,
-                                            xcb_randr_query_version(connection, 1, 5), nullptr)
+            ? xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5),
+                                            nullptr)
             : nullptr);
     if (version != nullptr && (version->major_version > 1 || version->minor_version >= 5)) {
         const ReplyPointer<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(
@@ -143,6 +143,27 @@ X11Overlay::Area X11Overlay::monitor() {
     const ReplyPointer<xcb_get_geometry_reply_t> root(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, x11_->root()), nullptr));
     return root != nullptr ? Area{0, 0, root->width, root->height} : Area{};
+}
+
+X11Overlay::Area X11Overlay::monitor() {
+    // Below the desktop's bars, as the toolkit's windows go: the part of the
+    // monitor inside the work area of the current desktop.
+    const Area screen = screenArea();
+    const std::vector<std::uint32_t> desktop =
+        x11_->words(x11_->root(), x11_->atom("_NET_CURRENT_DESKTOP"));
+    const std::vector<std::uint32_t> areas = x11_->words(x11_->root(), x11_->atom("_NET_WORKAREA"));
+    const std::size_t index = desktop.empty() ? 0 : desktop.front() * std::size_t{4};
+    if (index + 4 > areas.size())
+        return screen;
+    const int left = std::max(screen.x, static_cast<int>(areas[index]));
+    const int top = std::max(screen.y, static_cast<int>(areas[index + 1]));
+    const int right =
+        std::min(screen.x + screen.width, static_cast<int>(areas[index] + areas[index + 2]));
+    const int bottom =
+        std::min(screen.y + screen.height, static_cast<int>(areas[index + 1] + areas[index + 3]));
+    if (right <= left || bottom <= top)
+        return screen;
+    return {left, top, right - left, bottom - top};
 }
 
 bool X11Overlay::isOpen() const {
@@ -211,18 +232,16 @@ void X11Overlay::draw() {
     const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
     const std::size_t requestBytes =
         static_cast<std::size_t>(xcb_get_maximum_request_length(x11_->raw())) * 4;
-    const int rows =
-        static_cast<int>(std::max<std::size_t>(1, (requestBytes - sizeof(xcb_put_image_request_t)) /
-                                                      rowBytes));
+    const int rows = static_cast<int>(
+        std::max<std::size_t>(1, (requestBytes - sizeof(xcb_put_image_request_t)) / rowBytes));
     for (int top = 0; top < image_.height; top += rows) {
         const int band = std::min(rows, image_.height - top);
         xcb_put_image(x11_->raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                      static_cast<std::uint16_t>(image_.width), static_cast<std::uint16_t>(band),
-                      0, static_cast<std::int16_t>(top), 0, 32,
+                      static_cast<std::uint16_t>(image_.width), static_cast<std::uint16_t>(band), 0,
+                      static_cast<std::int16_t>(top), 0, 32,
                       static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(band)),
-                      reinterpret_cast<const std::uint8_t*>(pixels_.data() +
-                                                            static_cast<std::size_t>(top) *
-                                                                image_.width));
+                      reinterpret_cast<const std::uint8_t*>(
+                          pixels_.data() + static_cast<std::size_t>(top) * image_.width));
     }
 }
 

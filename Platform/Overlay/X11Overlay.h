@@ -16,8 +16,8 @@ class X11Connection;
 // by XWayland) above full-screen ones: override-redirect, so never managed,
 // focused or listed; 32-bit ARGB, so the compositor blends it; with an empty
 // input shape, so the pointer passes through. It sits at the top centre of the
-// primary monitor (else the first, else the whole root). Events are read on
-// the main queue.
+// primary monitor's work area (below the desktop's bars, as the toolkit's
+// windows do). Events are read on the main queue.
 class X11Overlay final : public OverlaySurface {
 public:
     // Connects to the X server of $DISPLAY (or `display`); nullptr when there
@@ -46,6 +46,7 @@ private:
 
     explicit X11Overlay(std::unique_ptr<X11Connection> connection);
     bool createWindow(std::uint32_t visual);
+    Area screenArea();
     Area monitor();
     void place();
     void draw();

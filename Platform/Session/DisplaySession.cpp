@@ -39,10 +39,14 @@ const char* defaultQtPlatform(DisplaySession session, const char* userChoice) {
 
 std::string_view toString(DisplaySession session) {
     switch (session) {
-    case DisplaySession::none: return "none";
-    case DisplaySession::x11: return "x11";
-    case DisplaySession::waylandWithX: return "wayland+xwayland";
-    case DisplaySession::wayland: return "wayland";
+    case DisplaySession::none:
+        return "none";
+    case DisplaySession::x11:
+        return "x11";
+    case DisplaySession::waylandWithX:
+        return "wayland+xwayland";
+    case DisplaySession::wayland:
+        return "wayland";
     }
     return "none";
 }

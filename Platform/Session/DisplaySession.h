@@ -41,7 +41,6 @@ constexpr bool isWayland(DisplaySession session) {
 // our windows may place themselves; null to leave Qt's own choice.
 const char* defaultQtPlatform(DisplaySession session, const char* userChoice);
 
-
 std::string_view toString(DisplaySession session);
 
 } // namespace lumaret

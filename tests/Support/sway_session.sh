@@ -53,9 +53,9 @@ sway_focus() {
         as_user swaymsg "[class=\"^$1\$\"] focus" >/dev/null 2>&1
 }
 
-# Starts sway (and, through it, XWayland) and points the environment at it
-# and at the private folders: WAYLAND_DISPLAY, DISPLAY, SWAYSOCK.
-start_sway() {
+# Makes the private folders, owned by the user `as_user` runs as, and points
+# the environment at them.
+use_private_folders() {
     local folder
     if [ "$(id -u)" -eq 0 ]; then
         as_user_prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
@@ -67,7 +67,14 @@ start_sway() {
     done
     chmod 700 "$tmp/runtime"
     export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
-    export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CURRENT_DESKTOP=sway
+    export XDG_RUNTIME_DIR="$tmp/runtime"
+}
+
+# Starts sway (and, through it, XWayland) and points the environment at it
+# and at the private folders: WAYLAND_DISPLAY, DISPLAY, SWAYSOCK.
+start_sway() {
+    use_private_folders
+    export XDG_CURRENT_DESKTOP=sway
     unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
     # No session bus. Said outright: left unset beside XWayland's display,
     # libdbus forks to run dbus-launch and make one, and under the sanitizer

@@ -5,6 +5,7 @@
 //   gnome_shell_probe lit FILE.png X Y W H  the bright pixels of an area: how
 //                                          many, and their bounds "count x y w h"
 //   gnome_shell_probe focus                the focused window's class (app id)
+//   gnome_shell_probe leave-overview       closes the overview the Shell starts in
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -23,16 +24,17 @@ namespace {
 int usage() {
     std::fputs("usage: gnome_shell_probe shot FILE.png\n"
                "       gnome_shell_probe lit FILE.png X Y WIDTH HEIGHT\n"
-               "       gnome_shell_probe focus\n",
+               "       gnome_shell_probe focus\n"
+               "       gnome_shell_probe leave-overview\n",
                stderr);
     return 2;
 }
 
 // The Shell's checks look up the caller among the owners of these names.
 bool actAs(QDBusConnection& bus, const QString& name) {
-    const auto reply = bus.interface()->registerService(
-        name, QDBusConnectionInterface::ReplaceExistingService,
-        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(name, QDBusConnectionInterface::ReplaceExistingService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
 }
 
@@ -66,8 +68,7 @@ int lit(const QString& file, const QRect& area) {
                 bounds |= QRect(x, y, 1, 1);
             }
         }
-    std::printf("%d %d %d %d %d\n", count, bounds.x(), bounds.y(), bounds.width(),
-                bounds.height());
+    std::printf("%d %d %d %d %d\n", count, bounds.x(), bounds.y(), bounds.width(), bounds.height());
     return 0;
 }
 
@@ -92,10 +93,21 @@ int focus(QDBusConnection& bus) {
         windows >> id >> properties;
         windows.endMapEntry();
         if (properties.value(QStringLiteral("has-focus")).toBool())
-            std::printf("%s\n", qPrintable(properties.value(QStringLiteral("wm-class")).toString()));
+            std::printf("%s\n",
+                        qPrintable(properties.value(QStringLiteral("wm-class")).toString()));
     }
     windows.endMap();
     return 0;
+}
+
+int leaveOverview(QDBusConnection& bus) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    call << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive")
+         << QVariant::fromValue(QDBusVariant(false));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage ? 0 : 1;
 }
 
 } // namespace
@@ -118,5 +130,7 @@ int main(int argc, char** argv) {
         return shot(bus, args[2]);
     if (args[1] == QLatin1String("focus") && args.size() == 2)
         return focus(bus);
+    if (args[1] == QLatin1String("leave-overview") && args.size() == 2)
+        return leaveOverview(bus);
     return usage();
 }

@@ -17,6 +17,8 @@ require_tools() {
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
+    # A session that must end before the rest (its buses, say) ends first.
+    if declare -F stop_session >/dev/null; then stop_session; fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
     wait 2>/dev/null
     rm -rf "$tmp"

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 namespace lumaret::testing {
@@ -44,12 +45,16 @@ public:
 
     std::vector<Call> calls;
     std::vector<uint> closed;
+    // Told of each call as it comes.
+    std::function<void(const Call&)> onNotify;
 
 public slots:
     uint Notify(const QString& application, uint replaces, const QString& icon,
                 const QString& summary, const QString& body, const QStringList&,
                 const QVariantMap& hints, int timeout) {
         calls.push_back({application, replaces, icon, summary, body, hints, timeout});
+        if (onNotify)
+            onNotify(calls.back());
         return replaces != 0 ? replaces : ++lastID_;
     }
     void CloseNotification(uint id) { closed.push_back(id); }

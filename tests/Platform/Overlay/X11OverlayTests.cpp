@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -133,6 +133,27 @@ TEST_F(X11OverlayTest, AnUnmanagedClearWindowAtTheTopCentreThatInputPassesThroug
         x11->raw(), xcb_shape_get_rectangles(x11->raw(), *id, XCB_SHAPE_SK_INPUT), nullptr));
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->rectangles_len, 0);
+}
+
+TEST_F(X11OverlayTest, SitsBelowTheDesktopsBars) {
+    // Two desktops, the second current, with a bar 30 high above its work area.
+    const std::uint32_t areas[] = {0, 0, 320, 240, 0, 30, 320, 210};
+    xcb_change_property(x11->raw(), XCB_PROP_MODE_REPLACE, x11->root(), x11->atom("_NET_WORKAREA"),
+                        XCB_ATOM_CARDINAL, 32, 8, areas);
+    const std::uint32_t current = 1;
+    xcb_change_property(x11->raw(), XCB_PROP_MODE_REPLACE, x11->root(),
+                        x11->atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &current);
+    x11->flush();
+    // The property requests are in before the overlay's connection reads them.
+    owned(xcb_get_input_focus_reply(x11->raw(), xcb_get_input_focus(x11->raw()), nullptr));
+
+    ASSERT_TRUE(overlay->show(image(40, 20, 0xFFFF0000), 2, 1));
+    const auto id = window();
+    ASSERT_TRUE(id);
+    const auto where = geometry(*id);
+    ASSERT_NE(where, nullptr);
+    EXPECT_EQ(where->x, (320 - 40) / 2);
+    EXPECT_EQ(where->y, 30 + 2);
 }
 
 TEST_F(X11OverlayTest, FadesByScalingItsPixelsAndHides) {

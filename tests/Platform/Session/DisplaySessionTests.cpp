@@ -25,8 +25,8 @@ TEST(DisplaySession, EnvironmentDecidesTheSession) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(classifySession(c.environment), c.expected)
-            << toString(c.expected) << " from DISPLAY="
-            << (c.environment.display ? c.environment.display : "(unset)");
+            << toString(c.expected)
+            << " from DISPLAY=" << (c.environment.display ? c.environment.display : "(unset)");
 }
 
 TEST(DisplaySession, XServerAndWaylandFollowTheKind) {
