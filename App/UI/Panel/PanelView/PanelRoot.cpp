@@ -166,22 +166,10 @@ bool PanelRoot::isScrolling() const {
 }
 
 PanelRoot::Entry PanelRoot::make(PanelPage page) {
-    QWidget* footer = footerMaker_ ? footerMaker_(page) : nullptr;
-    QWidget* footerBox = nullptr;
-    if (footer != nullptr) {
-        // Beside the scroll area, not in it; the 12 px below the page are its.
-        footerBox = new QWidget(this);
-        auto* footerLayout = new QVBoxLayout(footerBox);
-        footerLayout->setContentsMargins(pageInset, footerSpacing, pageInset, pageInset);
-        footerLayout->setSpacing(0);
-        footerLayout->addWidget(footer);
-        footerBox->installEventFilter(this);
-        footerBox->hide();
-    }
+    // The page before its footer: Tab follows the order the widgets were
+    // made in, and runs down the page into the footer.
     auto* box = new QWidget(stack_);
     auto* layout = new QVBoxLayout(box);
-    // 12 px left, right and below (its footer's, when it has one); none above.
-    layout->setContentsMargins(pageInset, 0, pageInset, footerBox != nullptr ? 0 : pageInset);
     layout->setSpacing(0);
     QWidget* own = maker_ ? maker_(page, prefs_, nav_) : nullptr;
     QWidget* view = page == PanelPage::main ? own : new SubPage(nav_, page, own);
@@ -196,6 +184,21 @@ PanelRoot::Entry PanelRoot::make(PanelPage page) {
     layout->addWidget(saveFailure);
     layout->addStretch(0);
     box->installEventFilter(this);
+
+    QWidget* footer = footerMaker_ ? footerMaker_(page) : nullptr;
+    QWidget* footerBox = nullptr;
+    if (footer != nullptr) {
+        // Beside the scroll area, not in it; the 12 px below the page are its.
+        footerBox = new QWidget(this);
+        auto* footerLayout = new QVBoxLayout(footerBox);
+        footerLayout->setContentsMargins(pageInset, footerSpacing, pageInset, pageInset);
+        footerLayout->setSpacing(0);
+        footerLayout->addWidget(footer);
+        footerBox->installEventFilter(this);
+        footerBox->hide();
+    }
+    // 12 px left, right and below (its footer's, when it has one); none above.
+    layout->setContentsMargins(pageInset, 0, pageInset, footerBox != nullptr ? 0 : pageInset);
     return {box, view, saveFailure, footerBox};
 }
 
