@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumaret {
@@ -36,12 +37,13 @@ QColor mixed(const QColor& front, const QColor& back, double amount) {
 // One segment: input, focus and accessibility; the picker draws it.
 class SegmentButton final : public QAbstractButton {
 public:
-    SegmentButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    SegmentButton(const QString& title, SegmentedPicker* picker)
+        : QAbstractButton(picker), picker_(picker) {
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
         setAutoExclusive(true);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
@@ -49,12 +51,32 @@ protected:
     // Also for a choice set with the signals blocked.
     void checkStateSet() override {
         QAbstractButton::checkStateSet();
-        if (parentWidget() != nullptr)
-            parentWidget()->update();
+        if (isChecked())
+            picker_->chosen(this);
+        picker_->update();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (!clickOnReturn(*this, event))
-            QAbstractButton::keyPressEvent(event);
+        if (clickOnReturn(*this, event))
+            return;
+        // Qt's own arrows in a group only move the focus while the focused
+        // button is the checked one; ours always move the choice.
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                event->accept();
+                picker_->moveChoice(-1);
+                return;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                event->accept();
+                picker_->moveChoice(1);
+                return;
+            default:
+                break;
+            }
+        }
+        QAbstractButton::keyPressEvent(event);
     }
     bool event(QEvent* event) override {
         const bool handled = QAbstractButton::event(event);
@@ -74,6 +96,9 @@ protected:
         }
         return handled;
     }
+
+private:
+    SegmentedPicker* picker_;
 };
 
 } // namespace
@@ -98,6 +123,38 @@ SegmentedPicker::SegmentedPicker(const std::vector<QString>& titles, QSize size,
     }
     for (std::size_t i = 0; i < segments_.size(); ++i)
         segments_[i]->setGeometry(segmentRect(i).toAlignedRect());
+    chosen(nullptr);
+}
+
+QAbstractButton* SegmentedPicker::tabStop() const {
+    for (QAbstractButton* segment : segments_)
+        if (segment->isChecked())
+            return segment;
+    return segments_.empty() ? nullptr : segments_.front();
+}
+
+void SegmentedPicker::chosen(QAbstractButton* segment) {
+    if (segment == nullptr)
+        segment = tabStop();
+    bool hadFocus = false;
+    for (QAbstractButton* each : segments_) {
+        hadFocus = hadFocus || each->hasFocus();
+        each->setFocusPolicy(each == segment ? Qt::TabFocus : Qt::NoFocus);
+    }
+    if (hadFocus && segment != nullptr && !segment->hasFocus())
+        segment->setFocus(Qt::TabFocusReason);
+}
+
+void SegmentedPicker::moveChoice(int step) {
+    const auto at = std::ranges::find(segments_, tabStop());
+    if (at == segments_.end())
+        return;
+    const auto index = static_cast<std::ptrdiff_t>(at - segments_.begin()) + step;
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(segments_.size()))
+        return;
+    QAbstractButton* next = segments_[static_cast<std::size_t>(index)];
+    if (next->isEnabled())
+        next->click();
 }
 
 QRectF SegmentedPicker::segmentRect(std::size_t index) const {

@@ -15,10 +15,11 @@ namespace lumaret {
 // A row of segments of which one is chosen, as a segmented control draws
 // it: the chosen segment filled with the accent and lettered in white, the
 // others on the control face in the primary ink, so the choice reads at a
-// glance in both appearances. Each segment is a checkable button of its own
-// (a Tab stop that Space or Return chooses); the picker draws them all and
-// the focus ring of the focused one in the margin around them. Main thread
-// only.
+// glance in both appearances. Each segment is a checkable button of its own;
+// the picker is one Tab stop, the chosen segment (the first while none is),
+// and the arrows move the choice itself, each press a click of the next
+// segment. The picker draws every segment and the focus ring of the focused
+// one in the margin around them. Main thread only.
 class SegmentedPicker final : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,14 @@ public:
     QAbstractButton* segment(std::size_t index) const { return segments_.at(index); }
     // The segment `index`'s rectangle in the picker.
     QRectF segmentRect(std::size_t index) const;
+
+    // The segment that takes the keys now: the chosen one, else the first.
+    QAbstractButton* tabStop() const;
+    // Clicks the segment `step` places from the chosen one, when there is one.
+    void moveChoice(int step);
+    // A segment was chosen: it becomes the Tab stop, and takes the focus
+    // from the segment that had it.
+    void chosen(QAbstractButton* segment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
