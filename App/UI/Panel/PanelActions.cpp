@@ -3,6 +3,7 @@
 #include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/PanelController.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,7 +11,10 @@ namespace lumaret {
 
 bool PanelActions::confirm(const QString& title, const QString& message, const QString& button) {
     PanelController& controller = PanelController::shared();
-    QMessageBox alert(QMessageBox::Warning, title, title, QMessageBox::NoButton, controller.panel());
+    // The question is the alert's text; its window takes the application's
+    // name, which the window manager's title bar holds whole on so small a window.
+    QMessageBox alert(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), title,
+                      QMessageBox::NoButton, controller.panel());
     alert.setInformativeText(message);
     QPushButton* confirm = alert.addButton(button, QMessageBox::DestructiveRole);
     QPushButton* cancel = alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

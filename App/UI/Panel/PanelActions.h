@@ -20,9 +20,9 @@ struct PanelActions {
     static inline std::function<void()> checkForUpdates = [] {
     };
 
-    // A warning alert with `button` (the default, drawn as destructive) and
-    // "Cancel", run through the panel controller's modal run so the panel
-    // stays open. True only when the user chose `button`.
+    // A warning alert that asks `title` over `message`, with `button` (the
+    // default, drawn as destructive) and "Cancel", run through the panel controller's modal run so
+    // the panel stays open. True only when the user chose `button`.
     static bool confirm(const QString& title, const QString& message, const QString& button);
 };
 
