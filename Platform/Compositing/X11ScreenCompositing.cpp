@@ -13,52 +13,18 @@
 
 namespace lumaret {
 
-namespace {
-
-// The screen $DISPLAY names, which is the one the toolkit connected to.
-int defaultScreenNumber() {
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
-        return 0;
-    std::free(host);
-    return screen;
-}
-
-std::uint32_t rootOf(xcb_connection_t* connection, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    const xcb_window_t first = it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : first;
-}
-
-std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) {
-    const auto cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr)
-        return XCB_ATOM_NONE;
-    const std::uint32_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
-
 std::unique_ptr<X11ScreenCompositing> X11ScreenCompositing::open(DisplaySession session) {
     xcb_connection_t* connection = toolkitX11Connection();
     if (connection == nullptr)
         return nullptr;
-    return std::make_unique<X11ScreenCompositing>(connection, defaultScreenNumber(), session);
+    return std::make_unique<X11ScreenCompositing>(connection, defaultX11ScreenNumber(), session);
 }
 
 X11ScreenCompositing::X11ScreenCompositing(xcb_connection_t* connection, int screenNumber,
                                            DisplaySession session)
     : connection_(connection), session_(session) {
-    root_ = rootOf(connection_, screenNumber);
-    selection_ = internAtom(connection_, "_NET_WM_CM_S" + std::to_string(screenNumber));
+    root_ = x11RootWindow(connection_, screenNumber);
+    selection_ = internX11Atom(connection_, "_NET_WM_CM_S" + std::to_string(screenNumber));
     // Watched before it is read, so that no change falls between the two.
     if (!watchOwner())
         Log::app().info("no XFixes on this X server: whether it composites is read once");

@@ -9,6 +9,7 @@
 #include "App/UI/Settings/PadView/LiveTouches.h"
 #include "App/UI/Settings/Theme/SystemGates.h"
 #include "Kit/Log.h"
+#include "Platform/Compositing/WindowFrame.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 
 #include <QApplication>
@@ -188,6 +189,12 @@ void PanelController::show(std::optional<PanelPage> page) {
     LiveTouches::shared().start();
     if (!visible) {
         panel->setStandalone(hasTray && !hasTray());
+        if (panel->isStandalone()) {
+            // Asked before the window is mapped, so that the first placement
+            // may already count it; told again when it comes.
+            watchWindowFrame();
+            frames_->request(panel->winId());
+        }
         shownAt_ = clock();
         Log::app().info("panel's window and page made in %.1f ms", (shownAt_ - asked) * 1000);
         panel->expectPaint();
@@ -251,7 +258,7 @@ void PanelController::place() {
     const std::optional<QRectF> anchor = trayGeometry ? trayGeometry() : std::nullopt;
     const QPoint at = pointer ? pointer() : QPoint();
     const auto result = PanelPlacement::place(
-        {anchor, screenFor ? screenFor(anchor, at) : std::nullopt, contentHeight_});
+        {anchor, screenFor ? screenFor(anchor, at) : std::nullopt, contentHeight_, windowFrame()});
     if (!result)
         return;
     if (nav_->maxHeight() != result->available)
@@ -290,6 +297,33 @@ void PanelController::setPanelFrame(const QRect& rect) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         panel_->setFixedSize(rect.size());
     panel_->setGeometry(rect);
+}
+
+void PanelController::watchWindowFrame() {
+    if (frames_)
+        return;
+    frames_ = WindowFrame::shared();
+    frameChanged_ = frames_->onChange([this](std::uint64_t window) {
+        if (panel_ && panel_->isStandalone() && panel_->isVisible() &&
+            window == static_cast<std::uint64_t>(panel_->winId()))
+            place();
+    });
+}
+
+QMarginsF PanelController::windowFrame() {
+    if (!panel_ || !panel_->isStandalone())
+        return {};
+    watchWindowFrame();
+    if (const auto extents = frames_->extents(panel_->winId())) {
+        // The server's pixels, in the panel's: whole ones, never too few.
+        const double ratio = std::max(1e-3, panel_->devicePixelRatioF());
+        const auto side = [ratio](int pixels) {
+            return std::ceil(pixels / ratio - 1e-6);
+        };
+        knownFrame_ = QMarginsF(side(extents->left), side(extents->top), side(extents->right),
+                                side(extents->bottom));
+    }
+    return knownFrame_;
 }
 
 bool PanelController::isOwnArea(QPoint point) const {

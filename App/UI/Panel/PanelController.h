@@ -2,7 +2,9 @@
 
 #include "App/UI/Panel/PanelPage.h"
 #include "App/UI/Panel/PanelPlacement.h"
+#include "Kit/Published.h"
 
+#include <QMarginsF>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -19,11 +21,13 @@ class LumaretPanel;
 class PanelNav;
 class PanelRoot;
 class Preferences;
+class WindowFrame;
 
 // The owner of the one settings panel: it opens the panel under the tray icon
 // (or at the top right of the screen under the pointer where the tray gives
-// no place; as a normal window where there is no tray at all), keeps it as tall as the page on show
-// and no taller than the screen allows, and closes it when the application loses activation (once
+// no place; as a normal window where there is no tray at all, its window
+// manager's frame on screen too), keeps it as tall as the page on show and no
+// taller than the screen allows, and closes it when the application loses activation (once
 // any resize of its own has settled), on Esc from the main page and on
 // Ctrl+W, never while one of its alerts runs. A click on the tray icon that
 // arrives just after a loss of activation closed the panel does not open it
@@ -124,6 +128,10 @@ private:
     LumaretPanel* makePanel();
     void place();
     void setPanelFrame(const QRect& rect);
+    // The window manager's frame around the normal window, in the panel's
+    // pixels; none around the tray's frameless panel.
+    QMarginsF windowFrame();
+    void watchWindowFrame();
     void closeLaterUnlessActive(double seconds, bool dismissal);
     void watchForDismissal();
     void stopWatching();
@@ -148,6 +156,11 @@ private:
     double dismissedAt_;
     double shownAt_ = 0;
     std::optional<double> showToPaint_;
+    std::shared_ptr<WindowFrame> frames_;
+    Subscription frameChanged_;
+    // The frame last said: a window manager may take it back while the
+    // window is hidden, and gives the same one when it is shown again.
+    QMarginsF knownFrame_;
     // Queued work holds this weakly, so it finds the controller gone.
     std::shared_ptr<PanelController*> self_;
 };

@@ -20,8 +20,9 @@ QRect integral(const QRectF& rect) {
 std::optional<PanelPlacement::Result> PanelPlacement::place(const Input& input) {
     if (!input.screen)
         return std::nullopt;
-    const QRectF& frame = input.screen->frame;
-    const QRectF& visible = input.screen->available;
+    // The window's own area has the screen less the frame around it.
+    const QRectF frame = input.screen->frame.marginsRemoved(input.windowFrame);
+    const QRectF visible = input.screen->available.marginsRemoved(input.windowFrame);
     std::optional<QRectF> anchor = input.anchor;
     if (anchor && anchor->isEmpty())
         anchor.reset();
@@ -40,7 +41,8 @@ std::optional<PanelPlacement::Result> PanelPlacement::place(const Input& input) 
     }
     const double height = std::max(0.0, std::min(available, input.contentHeight));
 
-    double x = anchor ? anchor->center().x() - width / 2.0 : visible.left() + visible.width() - width - gap;
+    double x = anchor ? anchor->center().x() - width / 2.0
+                      : visible.left() + visible.width() - width - gap;
     // Horizontal limits by the whole screen; on a screen too narrow for both,
     // the right-hand one wins.
     const double frameRight = frame.left() + frame.width();

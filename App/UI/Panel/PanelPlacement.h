@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QRect>
 #include <QRectF>
 
@@ -13,6 +14,8 @@ namespace lumaret {
 // its page but never reaches closer than 8 px to the bottom of the screen's
 // available area. A tray at the bottom of the screen opens the panel above the
 // icon instead, 8 px clear of it, since under it there is no room at all.
+// A window manager's frame around the window (the tray-less panel's) counts
+// as part of it: the whole frame keeps those 8 px from the screen's edges.
 struct PanelPlacement {
     static constexpr int width = 340;
     static constexpr int gap = 8;
@@ -27,9 +30,12 @@ struct PanelPlacement {
         std::optional<QRectF> anchor;
         std::optional<Screen> screen;
         double contentHeight = 480;
+        // The window manager's frame around the window; none for a frameless one.
+        QMarginsF windowFrame{};
     };
 
     struct Result {
+        // The window's own area, without its frame.
         QRect target;
         // The tallest the panel may be there.
         double available = 0;
