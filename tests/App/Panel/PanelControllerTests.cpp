@@ -6,6 +6,7 @@
 #include "App/UI/Panel/PanelView/PanelNav.h"
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "PanelFixture.h"
+#include "Platform/Compositing/FakeWindowFrame.h"
 
 #include <QMenu>
 #include <QApplication>
@@ -127,6 +128,39 @@ TEST_F(PanelControllerTest, WithoutATrayPlaceOpensAtTheTopRight) {
     tray.reset();
     open();
     EXPECT_EQ(controller.panel()->geometry(), QRect(1092, 36, 340, 412));
+}
+
+// Without a tray the panel is a normal window, and the window manager's frame
+// (said only once the window is mapped) must stay on screen with it, also
+// when the window opens again.
+TEST_F(PanelControllerTest, WithoutATrayTheWindowManagersFrameStaysOnTheScreen) {
+    const auto frames = std::make_shared<FakeWindowFrame>();
+    WindowFrame::setShared(frames);
+    controller.hasTray = [] {
+        return false;
+    };
+    tray.reset();
+    heights[PanelPage::main] = 5000;
+    open();
+    LumaretPanel* panel = controller.panel();
+    ASSERT_TRUE(panel->isStandalone());
+    const auto window = static_cast<std::uint64_t>(panel->winId());
+    EXPECT_EQ(frames->requests, std::vector<std::uint64_t>{window}) << "asked before mapping";
+    EXPECT_EQ(panel->geometry(), QRect(1092, 36, 340, 900 - 36 - 8));
+
+    frames->set(window, {.left = 1, .right = 1, .top = 20, .bottom = 1});
+    settle();
+    const QRect placed(1440 - 8 - 1 - 340, 28 + 8 + 20, 340, 900 - 8 - 1 - (28 + 8 + 20));
+    EXPECT_EQ(panel->geometry(), placed);
+    EXPECT_EQ(controller.nav().maxHeight(), placed.height());
+
+    // Closed by the window manager, opened again by the next launch: the
+    // window manager may have dropped the frame's word while it was hidden.
+    controller.close(false);
+    frames->forget(window);
+    open();
+    EXPECT_EQ(panel->geometry().top(), placed.top());
+    WindowFrame::setShared(nullptr);
 }
 
 TEST_F(PanelControllerTest, ClosingDropsThePagesAndReopensOnMain) {
@@ -373,7 +407,13 @@ protected:
 TEST_F(PanelConfirmation, KeepsThePanelOpenWhileItRuns) {
     controller.show(PanelPage::general);
     bool openDuring = false;
-    answer(QStringLiteral("Restore"), [this, &openDuring] {
+    QString windowTitle;
+    QString text;
+    answer(QStringLiteral("Restore"), [this, &openDuring, &windowTitle, &text] {
+        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            windowTitle = alert->windowTitle();
+            text = alert->text();
+        }
         EXPECT_EQ(controller.modalDepth(), 1);
         controller.handleKey(Qt::Key_W, Qt::ControlModifier);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -384,6 +424,10 @@ TEST_F(PanelConfirmation, KeepsThePanelOpenWhileItRuns) {
                                       QStringLiteral("All edges go back."),
                                       QStringLiteral("Restore")));
     EXPECT_TRUE(openDuring);
+    // The question is the alert's text; the window's title is short enough for
+    // a window manager's title bar over so small a window.
+    EXPECT_EQ(text, QStringLiteral("Restore default settings?"));
+    EXPECT_EQ(windowTitle, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(controller.modalDepth(), 0);
     EXPECT_TRUE(controller.isVisible()) << "still open on the same page after the alert";
     EXPECT_EQ(controller.nav().page(), PanelPage::general);

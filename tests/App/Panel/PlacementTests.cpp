@@ -59,6 +59,19 @@ TEST(PanelPlacement, FractionalPlacesTakeWholePixelsAndANarrowScreenKeepsTheRigh
     EXPECT_EQ(squeezed->target.left(), 320 - 348);
 }
 
+TEST(PanelPlacement, AWindowManagersFrameStaysOnTheScreenWithTheWindow) {
+    // Borders of 1 px and a 20 px title bar around the window without a tray.
+    const QMarginsF frame(1, 20, 1, 1);
+    const auto fits = PanelPlacement::place({std::nullopt, laptop, 300, frame});
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->target, QRect(1440 - 8 - 1 - 340, 28 + 8 + 20, 340, 300));
+    // A tall page: the frame's bottom edge too stops 8 px above the screen's.
+    const auto tall = PanelPlacement::place({std::nullopt, laptop, 5000, frame});
+    ASSERT_TRUE(tall);
+    EXPECT_DOUBLE_EQ(tall->available, 900 - 1 - 8 - (28 + 8 + 20));
+    EXPECT_EQ(tall->target.bottom() + 1 + 1, 900 - 8);
+}
+
 struct KeyCase {
     int key;
     Qt::KeyboardModifiers modifiers;

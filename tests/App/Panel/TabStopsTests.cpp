@@ -7,10 +7,12 @@
 #include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/PanelController.h"
 #include "App/UI/Panel/PanelView/PanelNav.h"
+#include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "PanelFixture.h"
 #include "Platform/Appearance/AppearanceSource.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QTest>
@@ -143,6 +145,81 @@ TEST_F(PanelTabStops, EveryStopOnEveryPageShowsItsRingInBothAppearances) {
             }
         }
     }
+}
+
+// The fault: the first Tab after opening went to the footer, which was made
+// before the page. Tab starts at the top and ends in the footer.
+TEST_F(PanelTabStops, TabRunsFromTheHeadersSwitchDownThePageIntoTheFooter) {
+    controller.show(std::nullopt);
+    settle();
+    QWidget* window = controller.panel();
+    // From the window, which holds the keys as the panel opens.
+    const std::vector<QWidget*> stops = tabStops();
+    ASSERT_GE(stops.size(), 3u);
+    EXPECT_EQ(name(stops.front()), "lumaret::PanelSwitch \"Lumaret\"");
+    QWidget* footer = controller.root()->footerBox(PanelPage::main);
+    ASSERT_NE(footer, nullptr);
+    const auto inFooter = [footer](QWidget* stop) {
+        return footer->isAncestorOf(stop);
+    };
+    const auto firstInFooter = std::ranges::find_if(stops, inFooter);
+    ASSERT_NE(firstInFooter, stops.end());
+    EXPECT_TRUE(std::all_of(firstInFooter, stops.end(), inFooter)) << "the footer comes last";
+    // Down the page: no stop lies above the one before it.
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const auto top = [window](QWidget* stop) {
+            return stop->mapTo(window, QPoint()).y();
+        };
+        EXPECT_GE(top(stops[i]) + stops[i]->height(), top(stops[i - 1]))
+            << name(stops[i - 1]) << " then " << name(stops[i]);
+    }
+}
+
+// The edge width picker is one Tab stop, the chosen segment, and each arrow
+// press moves the choice and stores it; with real keys from the window.
+TEST_F(PanelTabStops, TheEdgeWidthPickerIsOneStopAndTheArrowsMoveTheChoice) {
+    ASSERT_EQ(prefs.settings().edgeWidth, EdgeWidth::medium);
+    controller.show(PanelPage::feel);
+    settle();
+    // The segments that a Tab round reaches.
+    const auto segmentStops = [this] {
+        std::vector<QWidget*> segments;
+        for (QWidget* stop : tabStops()) {
+            const QString title = stop->accessibleName();
+            if (title == "Narrow" || title == "Medium" || title == "Wide")
+                segments.push_back(stop);
+        }
+        return segments;
+    };
+    const std::vector<QWidget*> before = segmentStops();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0]->accessibleName(), QStringLiteral("Medium"));
+
+    // Tab on to the picker, then the arrows.
+    for (int i = 0; i < 80 && QApplication::focusWidget() != before[0]; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), before[0]);
+    struct Press {
+        Qt::Key key;
+        EdgeWidth stored;
+    };
+    const Press presses[] = {{Qt::Key_Right, EdgeWidth::wide},  {Qt::Key_Right, EdgeWidth::wide},
+                             {Qt::Key_Left, EdgeWidth::medium}, {Qt::Key_Up, EdgeWidth::narrow},
+                             {Qt::Key_Left, EdgeWidth::narrow}, {Qt::Key_Down, EdgeWidth::medium}};
+    for (const Press& press : presses) {
+        QTest::keyClick(QApplication::focusWidget(), press.key);
+        settle();
+        EXPECT_EQ(prefs.settings().edgeWidth, press.stored) << press.key;
+        const auto* focus = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus->isChecked()) << "the focus goes with the choice";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    settle();
+    ASSERT_EQ(prefs.settings().edgeWidth, EdgeWidth::wide);
+    const std::vector<QWidget*> after = segmentStops();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]->accessibleName(), QStringLiteral("Wide"));
 }
 
 // The fault: Tab right after Return on a page row went on through the page
