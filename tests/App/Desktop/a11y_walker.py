@@ -14,6 +14,8 @@ import time
 
 import pyatspi
 
+from a11y_apps import applications
+
 MAX_DEPTH = 60
 
 
@@ -40,14 +42,7 @@ def main():
     application, stop_file, seen_file = sys.argv[1:4]
     walks = 0
     while not os.path.exists(stop_file):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            try:
-                if app is None or app.name.lower() != application.lower():
-                    continue
-            except Exception:
-                continue
+        for app in applications(application):
             seen = []
             walk(app, 0, seen)
             walks += 1

@@ -111,10 +111,11 @@ start_tray() {
 
 # Starts the X server, the window manager and (unless `notray` is given) the
 # tray host, and points the environment at them and at the private folders.
+# The screen is 1280x800 unless DESKTOP_SCREEN gives another size (WIDTHxHEIGHT).
 start_desktop() {
     # The server picks a free display itself and writes its number: tests that
     # start at the same time cannot take the same one.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x800}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
     pids+=($!)
     waitfor 20 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start"
     display=":$(head -n 1 "$tmp/display")"
