@@ -60,18 +60,21 @@ focus() { /usr/bin/python3 "$here/a11y_focus.py" lumaret 2>/dev/null; }
 focus_name() { focus | cut -f2; }
 focus_is() { [ "$(focus_name)" = "$1" ]; }
 focus_left() { [ "$(focus_name)" != "$1" ]; }
-focus_other_than() { [ "$(focus)" != "$1" ]; }
 # Presses Tab until the control named $1 has the focus, at most $2 times.
 tab_to() {
-    local name=$1 limit=$2 before now i
+    local name=$1 limit=$2 before now i t
+    before=$(focus)
     for ((i = 0; i < limit; i++)); do
-        before=$(focus)
         xdotool key Tab
         # The focus moves once the client can read it.
-        waitfor 5 focus_other_than "$before"
-        now=$(focus_name)
-        echo "  Tab: $now"
-        [ "$now" = "$name" ] && return 0
+        for ((t = 0; t < 50; t++)); do
+            now=$(focus)
+            [ "$now" != "$before" ] && break
+            sleep 0.1
+        done
+        echo "  Tab: ${now#*$'\t'}"
+        [ "${now#*$'\t'}" = "$name" ] && return 0
+        before=$now
     done
     return 1
 }
