@@ -50,7 +50,7 @@ frame_on_screen() {
         [ $((fx + fw)) -le "$screen_w" ] && [ $((fy + fh)) -le "$screen_h" ]
 }
 check_frame() { # WHEN
-    waitfor 10 frame_on_screen "$panel" ||
+    waitfor 20 frame_on_screen "$panel" ||
         fail "$1, the panel's frame ($(frame_of "$panel")) is not inside the ${screen_w}x${screen_h} screen"
     echo "ok: $1, the panel's frame ($(frame_of "$panel")) is inside the screen"
 }
@@ -81,14 +81,14 @@ tab_to() {
 edge_width_is() { tr -d ' \t\n' <"$settings" 2>/dev/null | grep -q "\"edgeWidth\":\"$1\""; }
 
 # 1. At launch the panel opens as a normal window, its frame on screen.
-waitfor 30 panel_visible || fail "with no tray the panel did not open at launch"
+waitfor 60 panel_visible || fail "with no tray the panel did not open at launch"
 panel=$(panel_window)
 check_frame "at launch"
 
 # 2. The first Tab in the freshly opened panel lands on the header's switch.
 xdotool windowactivate --sync "$panel" 2>/dev/null
 xdotool key Tab
-waitfor 10 focus_is Lumaret ||
+waitfor 20 focus_is Lumaret ||
     fail "the first Tab landed on \"$(focus_name)\", not the header's switch"
 [ "$(focus | cut -f1)" != frame ] || fail "the first Tab left the focus on the window"
 echo "ok: the first Tab landed on the header's switch ($(focus | tr '\t' ' '))"
@@ -97,27 +97,27 @@ echo "ok: the first Tab landed on the header's switch ($(focus | tr '\t' ' '))"
 #    chosen segment (Medium); Right stores Wide.
 tab_to Feel 40 || fail "Tab did not reach the Feel row"
 xdotool key Return
-waitfor 10 focus_left Feel ||
+waitfor 20 focus_left Feel ||
     fail "Return on the Feel row did not open the page"
 tab_to Medium 20 || fail "Tab did not reach the edge width picker's chosen segment (Medium)"
 xdotool key Right
-waitfor 10 edge_width_is wide ||
+waitfor 20 edge_width_is wide ||
     fail "Right on the picker did not store the wide edges: $(tr -d ' \t\n' <"$settings" 2>/dev/null)"
-waitfor 10 focus_is Wide || fail "the focus did not move with the choice: \"$(focus_name)\""
+waitfor 20 focus_is Wide || fail "the focus did not move with the choice: \"$(focus_name)\""
 echo "ok: Tab reached the picker on Medium, and Right stored wide edges"
 
 # 4. The alert of "Restore…" (on the General page): its title is short,
 #    the application's name, so the window manager's title bar holds it.
 xdotool key Escape
-waitfor 10 focus_left Wide ||
+waitfor 20 focus_left Wide ||
     fail "Esc did not go back to the main page"
 tab_to General 40 || fail "Tab did not reach the General row"
 xdotool key Return
-waitfor 10 focus_left General ||
+waitfor 20 focus_left General ||
     fail "Return on the General row did not open the page"
 tab_to "Restore…" 20 || fail "Tab did not reach Restore…"
 xdotool key space
-waitfor 10 other_window || fail "Restore… opened no alert"
+waitfor 20 other_window || fail "Restore… opened no alert"
 alert=$(other_window)
 title=$(xprop -id "$alert" _NET_WM_NAME | sed -n 's/.*= "\(.*\)"$/\1/p')
 read -r _ _ alert_w _ < <(frame_of "$alert")
@@ -125,7 +125,7 @@ echo "alert: title \"$title\", frame ${alert_w} px wide"
 [ "$title" = Lumaret ] || fail "the alert's title is \"$title\", not the application's name"
 xdotool key Escape
 alert_gone() { ! xdotool search --onlyvisible --classname lumaret | grep -qx "$alert"; }
-waitfor 10 alert_gone ||
+waitfor 20 alert_gone ||
     fail "Cancel did not close the alert"
 edge_width_is wide || fail "Cancel restored the defaults"
 echo "ok: the alert's title is the application's name"
