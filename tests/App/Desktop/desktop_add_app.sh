@@ -37,7 +37,8 @@ waitfor 20 tray_icon || fail "the tray holds no icon"
 
 # Opens the panel from the tray icon and the App edges page with the keys:
 # the panel opens with the window holding the keys, and Shift+Tab goes
-# through the page rows from the last: the fifth is "App edges".
+# back from the footer's two rows through the page rows from the last: the
+# seventh stop is "App edges".
 open_apps_page() {
     read -r tray_x tray_y tray_w tray_h < <(tray_icon)
     # Right after the panel closed, a click on the icon is taken for the one
@@ -50,7 +51,7 @@ open_apps_page() {
     panel=$(panel_window)
     xdotool windowactivate --sync "$panel" 2>/dev/null
     waitfor 10 main_page_settled || fail "the panel did not settle on its main page"
-    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
     # The panel shrinks to the shorter page once the slide is over.
     waitfor 10 apps_page_shown || fail "Return on App edges did not show its page"
 }
