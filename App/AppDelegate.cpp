@@ -5,6 +5,7 @@
 #include "App/InputAccess.h"
 #include "App/LoginItem.h"
 #include "App/Preferences.h"
+#include "App/ReopenRequest.h"
 #include "App/System/DDCDisplays.h"
 #include "App/System/EventTap.h"
 #include "App/System/FrontmostApp.h"
@@ -24,6 +25,7 @@
 #include "Kit/Touch/TrackpadActuator.h"
 #include "Kit/Touch/TrackpadMonitor.h"
 #include "Platform/Appearance/AppearanceSource.h"
+#include "Platform/Compositing/WindowActivation.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Input/EventPoster.h"
@@ -315,9 +317,16 @@ void AppDelegate::applicationWillTerminate() {
     DDCDisplays::shared().finish();
 }
 
-bool AppDelegate::applicationShouldHandleReopen() {
+bool AppDelegate::applicationShouldHandleReopen(const ReopenRequest& request) {
+    Log::app().info("a later launch asked for the panel (%{public}s activation token, %{public}s "
+                    "startup id)",
+                    std::string(request.activationToken.empty() ? "no" : "with an"),
+                    std::string(request.startupId.empty() ? "no" : "with a"));
     EdgeController::shared().refreshAbilities();
-    PanelController::shared().show(std::nullopt);
+    PanelController::shared().reopen(request.activationToken);
+    // The launcher that started the later launch stops showing a start under way.
+    if (!request.startupId.empty())
+        WindowActivation::shared().completeStartup(request.startupId);
     return false;
 }
 

@@ -17,6 +17,7 @@ class QWidget;
 namespace lumaret {
 
 class OnboardingWindowController;
+struct ReopenRequest;
 class StatusItemBus;
 class StatusItemInk;
 class StatusMenu;
@@ -46,8 +47,8 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
-    // A second launch asked for the panel.
-    bool applicationShouldHandleReopen();
+    // A second launch asked for the panel, handing over its launcher's tokens.
+    bool applicationShouldHandleReopen(const ReopenRequest& request);
     void statusItemClicked();
     void showSettings();
     void askAccessibility();

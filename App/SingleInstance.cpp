@@ -1,31 +1,85 @@
 #include "App/SingleInstance.h"
 
 #include "Kit/Log.h"
+#include "Kit/Text/UTF8.h"
 #include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Ipc/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace lumaret {
 
 namespace {
 
-// A message is one short line; anything longer is not ours.
-constexpr int maximumMessage = 64;
 // Connections the kernel holds for us until the main loop takes them.
 constexpr int backlog = 32;
 
 std::string localPath(const QString& name) {
     return QFile::encodeName(name).toStdString();
+}
+
+// An absolute folder named by the environment; empty when unset or relative.
+QString folderFromEnvironment(const char* variable) {
+    const QString value = QString::fromLocal8Bit(qgetenv(variable));
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+// The folder of this user alone that holds the lock and the socket; empty
+// when there is none. Every folder passed over is named in `passedOver`.
+QString privateFolder(std::vector<std::string>& passedOver) {
+    const auto usable = [&](const QString& folder, bool make, std::string_view what) {
+        const std::string path = localPath(folder);
+        const std::string problem = make ? makePrivateFolder(path) : privateFolderProblem(path);
+        if (problem.empty())
+            return true;
+        passedOver.push_back(std::string(what) + displayableText(path) + " " + problem);
+        return false;
+    };
+    // The runtime folder is the user's alone where the session made it so.
+    if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty())
+        passedOver.emplace_back("no runtime folder is set");
+    else if (usable(runtime, false, "the runtime folder "))
+        return runtime;
+    // Else a folder of ours: one in the temporary folder, which other users
+    // may have taken first...
+    const QString temporary =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
+    if (usable(temporary, true, ""))
+        return temporary;
+    // ...then one in the user's home, which nobody else can write in.
+    QString cache = folderFromEnvironment("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString home = folderFromEnvironment("HOME");
+        if (home.isEmpty()) {
+            passedOver.emplace_back("no home folder is set");
+            return {};
+        }
+        cache = QDir(home).filePath(QStringLiteral(".cache"));
+    }
+    ::mkdir(localPath(cache).c_str(), 0700);
+    const QString inCache = QDir(cache).filePath(QStringLiteral("lumaret"));
+    if (usable(inCache, true, ""))
+        return inCache;
+    return {};
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
 }
 
 } // namespace
@@ -37,19 +91,18 @@ struct SingleInstance::Connection {
 };
 
 QString SingleInstance::defaultName() {
-    // The runtime folder is private to the user (0700).
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(runtime)))
-        return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("lumaret.socket"));
-    // Without it, a folder of our own in the temporary folder: a socket at a
-    // name anyone could take first would let another user answer for us.
-    const QString folder = QDir::temp().filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (!makePrivateFolder(localPath(folder))) {
-        Log::app().error("no private folder for the single-instance socket at %{public}s; "
-                         "running without one",
-                         folder.toStdString());
+    std::vector<std::string> passedOver;
+    const QString folder = privateFolder(passedOver);
+    if (folder.isEmpty()) {
+        Log::app().error("no private folder for the single-instance lock (%{public}s): a later "
+                         "launch runs a second Lumaret",
+                         joined(passedOver));
         return {};
     }
+    // Named once, so that a launch's choice can be told from the log.
+    if (!passedOver.empty())
+        Log::app().info("single-instance lock in %{public}s (%{public}s)",
+                        displayableText(localPath(folder)), joined(passedOver));
     return QDir(folder).filePath(QStringLiteral("lumaret.socket"));
 }
 
@@ -76,7 +129,8 @@ bool SingleInstance::notifyRunning(int timeoutMs) {
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
         return false;
     }
-    return socket->sendAll(reopenMessage);
+    // Ended by the stream's end, when the socket goes.
+    return socket->sendAll(reopenRequest_.encode());
 }
 
 QString SingleInstance::lockName() const {
@@ -165,7 +219,7 @@ bool SingleInstance::bindReplacingStale() {
     return server_.has_value();
 }
 
-void SingleInstance::serve(std::function<void()> onReopen) {
+void SingleInstance::serve(ReopenHandler onReopen) {
     onReopen_ = std::move(onReopen);
     if (!server_ || serverNotifier_)
         return;
@@ -175,7 +229,7 @@ void SingleInstance::serve(std::function<void()> onReopen) {
     connect(serverNotifier_.get(), &QSocketNotifier::activated, this, [this] { accept(); });
 }
 
-bool SingleInstance::listen(std::function<void()> onReopen) {
+bool SingleInstance::listen(ReopenHandler onReopen) {
     onReopen_ = std::move(onReopen);
     if (name_.isEmpty() || !bindReplacingStale())
         return false;
@@ -198,7 +252,7 @@ void SingleInstance::accept() {
         connect(connection->notifier.get(), &QSocketNotifier::activated, this,
                 [this, id] { read(id); });
         connections_.emplace(id, std::move(connection));
-        // A connection that never finishes its line is dropped.
+        // A connection that never finishes its message is dropped.
         DispatchQueue::main().asyncAfter(idleTimeout, [self = std::weak_ptr(self_), id] {
             if (const auto alive = self.lock())
                 (*alive)->drop(id);
@@ -213,29 +267,44 @@ void SingleInstance::read(std::uint64_t id) {
     if (found == connections_.end())
         return;
     Connection& connection = *found->second;
-    char buffer[maximumMessage + 1];
-    std::size_t count = 0;
-    switch (connection.socket.receive(buffer, sizeof buffer, count)) {
-    case UnixSocket::Received::nothingYet:
-        return;
-    case UnixSocket::Received::end:
-    case UnixSocket::Received::failed:
-        drop(id);
-        return;
-    case UnixSocket::Received::bytes:
-        break;
-    }
-    connection.received.append(buffer, static_cast<qsizetype>(count));
-    const qsizetype newline = connection.received.indexOf('\n');
-    if (newline < 0) {
-        if (connection.received.size() > maximumMessage)
+    char buffer[512];
+    for (;;) {
+        std::size_t count = 0;
+        switch (connection.socket.receive(buffer, sizeof buffer, count)) {
+        case UnixSocket::Received::nothingYet:
+            return;
+        case UnixSocket::Received::end:
+            finish(id);
+            return;
+        case UnixSocket::Received::failed:
             drop(id);
-        return;
+            return;
+        case UnixSocket::Received::bytes:
+            break;
+        }
+        connection.received.append(buffer, static_cast<qsizetype>(count));
+        if (static_cast<std::size_t>(connection.received.size()) >
+            ReopenRequest::maximumMessageLength) {
+            drop(id);
+            return;
+        }
     }
-    const bool reopen = connection.received.left(newline + 1) == reopenMessage;
+}
+
+void SingleInstance::finish(std::uint64_t id) {
+    const QByteArray received = connections_.at(id)->received;
     drop(id);
-    if (reopen && onReopen_)
-        onReopen_();
+    int dropped = 0;
+    const auto request = ReopenRequest::decode(
+        std::string_view(received.constData(), static_cast<std::size_t>(received.size())),
+        &dropped);
+    // Only counted: a token is as good as a password while it lasts.
+    if (dropped > 0)
+        Log::app().error("a later launch handed over %d token(s) that are not printable ASCII "
+                         "or are too long; passed over",
+                         dropped);
+    if (request && onReopen_)
+        onReopen_(*request);
 }
 
 void SingleInstance::drop(std::uint64_t id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/ReopenRequest.h"
 #include "Platform/Ipc/InstanceLock.h"
 #include "Platform/Ipc/UnixSocket.h"
 
@@ -24,20 +25,21 @@ namespace lumaret {
 // lock held, asks the first to show the panel and then leaves. The lock
 // settles launches at the same moment: exactly one takes it, whatever the
 // order of the steps. Both sides talk only to a process of the same user
-// (checked on the socket itself), a connection that says nothing is closed
-// after a short while, and only a few may be open at once. Nothing here waits
-// on a peer: the main thread only reads what has already arrived.
+// (checked on the socket itself), a connection that does not finish its
+// message is closed after a short while, and only a few may be open at once.
+// Nothing here waits on a peer: the main thread only reads what has already
+// arrived. The later launch hands over its launcher's tokens (ReopenRequest).
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* reopenMessage = "reopen\n";
-    // Seconds a connection may stay open without saying what it wants.
+    // Seconds a connection may stay open without finishing its message.
     static constexpr double idleTimeout = 2.0;
     // Connections open at once; more are closed at once.
     static constexpr int maximumConnections = 8;
 
-    // `name`: the socket's path; by default one in a private folder. An empty
-    // name (no safe folder) does without: nothing is found and nothing listens.
+    // `name`: the socket's path; by default one in a private folder (see
+    // defaultName). An empty name (no safe folder) does without: nothing is
+    // found and nothing listens.
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -54,20 +56,28 @@ public:
     Launch claim(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
     // Why this launch was refused, in words for the user.
     const std::string& refusal() const { return refusal_; }
+    using ReopenHandler = std::function<void(const ReopenRequest&)>;
     // Answers later launches from the main loop; `onReopen` runs on the main
     // thread for each. Does nothing without a socket.
-    void serve(std::function<void()> onReopen);
+    void serve(ReopenHandler onReopen);
 
+    // What this launch hands the running one; nothing but the request itself
+    // unless set (the launch's tokens, from its environment).
+    void setReopenRequest(ReopenRequest request) { reopenRequest_ = std::move(request); }
     // True when another instance of this user took the message (then this one
     // should exit).
     bool notifyRunning(int timeoutMs = 1000);
     // Binds the socket, taking the place of a stale one of ours, and serves
     // (without the lock); false when it cannot be bound.
-    bool listen(std::function<void()> onReopen);
+    bool listen(ReopenHandler onReopen);
 
-    // The socket in the user's runtime folder; without one, in a folder of
-    // ours alone (0700) in the temporary folder. Empty when that folder exists
-    // but is not ours alone.
+    // The socket in the first folder of this user alone (see
+    // privateFolderProblem) of: the user's runtime folder; a folder of ours
+    // made 0700 in the temporary folder, lumaret-<uid>; lumaret made 0700 in
+    // the user's cache folder. The lock sits beside it, so every launch of
+    // the user settles on the same one. A folder passed over is named in the
+    // log with the reason; empty, with one line in the log, when none can be
+    // had.
     static QString defaultName();
     const QString& name() const { return name_; }
     // Connections from later launches still open.
@@ -82,6 +92,7 @@ private:
     QString lockName() const;
     void accept();
     void read(std::uint64_t id);
+    void finish(std::uint64_t id);
     void drop(std::uint64_t id);
 
     QString name_;
@@ -89,7 +100,8 @@ private:
     std::string refusal_;
     std::optional<UnixSocket> server_;
     std::unique_ptr<QSocketNotifier> serverNotifier_;
-    std::function<void()> onReopen_;
+    ReopenHandler onReopen_;
+    ReopenRequest reopenRequest_;
     std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
     std::uint64_t nextId_ = 0;
     // Lets a timeout still queued after this object is gone do nothing.

@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     // First of all, so that a signal during start-up already ends the process.
     TerminationWatch::install();
 
+    // A launcher's tokens, for the running Lumaret to bring its panel forward
+    // with, should this launch hand over to it. Read before the toolkit
+    // starts: its X11 platform takes the startup id out of the environment.
+    const ReopenRequest launchTokens = ReopenRequest::fromEnvironment();
     QApplication app(argc, argv);
     Log::app().info("display session %{public}s, Qt platform %{public}s",
                     std::string(toString(currentDisplaySession())),
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     // Settled before anything else starts: exactly one of two launches at the
     // same moment goes on.
     SingleInstance instance;
+    instance.setReopenRequest(launchTokens);
     switch (instance.claim()) {
     case SingleInstance::Launch::first:
         break;
@@ -144,7 +149,9 @@ int main(int argc, char** argv) {
     quitOnTermination(app);
     AppDelegate delegate;
     SleepWatcher sleepWatcher;
-    instance.serve([&delegate] { delegate.applicationShouldHandleReopen(); });
+    instance.serve([&delegate](const ReopenRequest& request) {
+        delegate.applicationShouldHandleReopen(request);
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();

@@ -1,6 +1,5 @@
 #include "Platform/Ipc/UnixSocket.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -154,19 +153,6 @@ UnixSocket::Received UnixSocket::receive(char* buffer, std::size_t size, std::si
             continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? Received::nothingYet : Received::failed;
     }
-}
-
-bool makePrivateFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::getuid() &&
-                      (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    ::close(fd);
-    return ours;
 }
 
 } // namespace lumaret

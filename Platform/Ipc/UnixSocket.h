@@ -54,8 +54,4 @@ private:
     int fd_ = -1;
 };
 
-// Makes `folder` a folder of this user alone: created 0700, or, when it is there
-// already, a real folder (not a link) of ours that nobody else can enter.
-bool makePrivateFolder(const std::string& folder);
-
 } // namespace lumaret

@@ -9,6 +9,7 @@
 #include "App/UI/Settings/PadView/LiveTouches.h"
 #include "App/UI/Settings/Theme/SystemGates.h"
 #include "Kit/Log.h"
+#include "Platform/Compositing/WindowActivation.h"
 #include "Platform/Compositing/WindowFrame.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 
@@ -204,6 +205,21 @@ void PanelController::show(std::optional<PanelPage> page) {
     panel->raise();
     panel->activateWindow();
     watchForDismissal();
+}
+
+void PanelController::reopen(const std::string& activationToken) {
+    WindowActivation& activation = WindowActivation::shared();
+    const bool visible = isVisible();
+    // Without a token, a compositor that guards the focus leaves a shown panel
+    // behind other windows, but puts a window it maps on top and activates it.
+    // Only the panel without a tray stays open while inactive; one under the
+    // tray icon has closed by then.
+    if (visible && activationToken.empty() && activation.needsToken() && modalDepth_ == 0 &&
+        panel_->isStandalone() && applicationState() != Qt::ApplicationActive)
+        panel_->hide();
+    show(visible ? std::optional(nav_->page()) : std::nullopt);
+    if (!activationToken.empty() && panel_->windowHandle() != nullptr)
+        activation.activate(*panel_->windowHandle(), activationToken);
 }
 
 void PanelController::close(bool restoreFront) {

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace lumaret {
 
@@ -66,6 +67,11 @@ public:
     // becomes the page on show; without one an open panel keeps its page and
     // a closed one opens on the main page.
     void show(std::optional<PanelPage> page);
+    // A later launch asked for the panel, with the xdg-activation token its
+    // launcher gave it (empty without one). Shown as by `show`, and brought
+    // forward with the token; where the compositor keeps a shown window behind
+    // others without one, an open panel left behind is shown anew.
+    void reopen(const std::string& activationToken);
     // Makes the window, its root and its native window without showing them,
     // so that the first tray click only builds the page and maps the window.
     // Called once the application is idle after launching.

@@ -103,7 +103,7 @@ pid_t asOtherUser(const std::string& path, bool bind, const char* message) {
 TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopen) {
     SingleInstance first(socketPath());
     int reopened = 0;
-    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     SingleInstance later(socketPath());
     EXPECT_TRUE(later.notifyRunning());
     EXPECT_TRUE(settle([&] { return reopened == 1; }));
@@ -134,7 +134,7 @@ TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
             << "round " << round;
         // The later launches' messages waited for the first to serve.
         int reopened = 0;
-        instances[first - outcomes.begin()]->serve([&] { ++reopened; });
+        instances[first - outcomes.begin()]->serve([&](const ReopenRequest&) { ++reopened; });
         EXPECT_TRUE(settle([&] { return reopened == launches - 1; })) << "round " << round;
     }
 }
@@ -216,7 +216,7 @@ TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
     SingleInstance first(socketPath());
     EXPECT_EQ(first.claim(), SingleInstance::Launch::first);
     int reopened = 0;
-    first.serve([&] { ++reopened; });
+    first.serve([&](const ReopenRequest&) { ++reopened; });
     EXPECT_EQ(SingleInstance(socketPath()).claim(), SingleInstance::Launch::handedOver);
     EXPECT_TRUE(settle([&] { return reopened == 1; }));
 }
@@ -224,7 +224,7 @@ TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
 TEST_F(SingleInstanceTest, TheSocketIsForThisUserAloneAndGoesWithTheInstance) {
     {
         SingleInstance first(socketPath());
-        ASSERT_TRUE(first.listen([] {}));
+        ASSERT_TRUE(first.listen([](const ReopenRequest&) {}));
         struct stat info {};
         ASSERT_EQ(::lstat(socketPath().toLocal8Bit().constData(), &info), 0);
         EXPECT_TRUE(S_ISSOCK(info.st_mode));
@@ -242,28 +242,30 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnInstanceThatDiedIsReplaced) {
     ASSERT_TRUE(QFile::exists(socketPath()));
     SingleInstance first(socketPath());
     int reopened = 0;
-    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     EXPECT_TRUE(SingleInstance(socketPath()).notifyRunning());
     EXPECT_TRUE(settle([&] { return reopened == 1; }));
 
     // Something at the name that is not a socket is left alone.
     ScratchFolder other;
     const QString file = QString::fromStdString(other.write("lumaret.socket", "mine"));
-    EXPECT_FALSE(SingleInstance(file).listen([] {}));
+    EXPECT_FALSE(SingleInstance(file).listen([](const ReopenRequest&) {}));
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(SingleInstanceTest, AnythingButTheReopenLineIsIgnoredAndClosed) {
+TEST_F(SingleInstanceTest, AnythingButAReopenRequestIsIgnoredAndClosed) {
     SingleInstance first(socketPath());
     int reopened = 0;
-    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     for (const std::string& garbage :
          {std::string("hello\n"), std::string("reopen now\n"), std::string("\n"),
-          std::string(200, 'r'), std::string("reopen")}) {
+          std::string(200, 'r'), std::string("reopen"), std::string("reopen\nstartup-id x"),
+          "reopen\n" + std::string(ReopenRequest::maximumMessageLength, 'r') + "\n"}) {
         const auto peer = connectTo(socketPath());
         ASSERT_TRUE(peer);
         ASSERT_TRUE(peer->sendAll(garbage));
-        if (garbage == "reopen") // an unfinished line, then the peer leaves
+        // The message ends where the peer stops writing; one too long ends sooner.
+        if (garbage.size() <= ReopenRequest::maximumMessageLength)
             ::shutdown(peer->fd(), SHUT_WR);
         EXPECT_TRUE(settle([&] { return closedByPeer(*peer); })) << garbage;
     }
@@ -271,9 +273,37 @@ TEST_F(SingleInstanceTest, AnythingButTheReopenLineIsIgnoredAndClosed) {
     EXPECT_EQ(reopened, 0);
 }
 
+TEST_F(SingleInstanceTest, ALaterLaunchHandsOverItsTokensAndAnEarlierOneItsRequest) {
+    SingleInstance first(socketPath());
+    std::vector<ReopenRequest> received;
+    ASSERT_TRUE(first.listen([&](const ReopenRequest& request) { received.push_back(request); }));
+    SingleInstance later(socketPath());
+    later.setReopenRequest({"kwin-4-1", "host;1;2_TIME42"});
+    EXPECT_TRUE(later.notifyRunning());
+    ASSERT_TRUE(settle([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0], (ReopenRequest{"kwin-4-1", "host;1;2_TIME42"}));
+
+    // A launch of an earlier version sends the first line alone, then leaves.
+    const auto earlier = connectTo(socketPath());
+    ASSERT_TRUE(earlier && earlier->sendAll("reopen\n"));
+    ::shutdown(earlier->fd(), SHUT_WR);
+    ASSERT_TRUE(settle([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[1], ReopenRequest{});
+
+    // A token that is not printable ASCII reaches nobody and is never logged.
+    ScopedLogCapture log;
+    const auto hostile = connectTo(socketPath());
+    ASSERT_TRUE(hostile && hostile->sendAll("reopen\nactivation-token sec\x1b[2Jret\n"));
+    ::shutdown(hostile->fd(), SHUT_WR);
+    ASSERT_TRUE(settle([&] { return received.size() == 3; }));
+    EXPECT_EQ(received[2], ReopenRequest{});
+    for (const std::string& message : log.messages())
+        EXPECT_EQ(message.find("sec"), std::string::npos) << message;
+}
+
 TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsClosedAfterTheIdleTimeout) {
     SingleInstance first(socketPath());
-    ASSERT_TRUE(first.listen([] {}));
+    ASSERT_TRUE(first.listen([](const ReopenRequest&) {}));
     const auto idle = connectTo(socketPath());
     ASSERT_TRUE(idle);
     ASSERT_TRUE(idle->sendAll("reop")); // half a message, and then nothing
@@ -290,7 +320,7 @@ TEST_F(SingleInstanceTest, AConnectionThatSaysNothingIsClosedAfterTheIdleTimeout
 TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
     SingleInstance first(socketPath());
     int reopened = 0;
-    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     std::vector<std::unique_ptr<UnixSocket>> idle;
     for (int i = 0; i < SingleInstance::maximumConnections + 5; ++i) {
         idle.push_back(connectTo(socketPath()));
@@ -335,12 +365,11 @@ TEST_F(SingleInstanceTest, AMessageFromAnotherUserIsRefused) {
     ::chmod(folder.path().c_str(), 0777);
     SingleInstance first(socketPath());
     int reopened = 0;
-    ASSERT_TRUE(first.listen([&] { ++reopened; }));
+    ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     // As if the socket's own permissions let everybody in.
     ::chmod(socketPath().toLocal8Bit().constData(), 0777);
     ScopedLogCapture capture;
-    const pid_t other =
-        asOtherUser(socketPath().toStdString(), false, SingleInstance::reopenMessage);
+    const pid_t other = asOtherUser(socketPath().toStdString(), false, "reopen\n");
     int status = 0;
     ::waitpid(other, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
@@ -351,30 +380,123 @@ TEST_F(SingleInstanceTest, AMessageFromAnotherUserIsRefused) {
     EXPECT_EQ(first.openConnections(), 0);
 }
 
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheSocketLivesInAPrivateFolderOfOurs) {
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment temporary("TMPDIR", folder.path().string());
-    const QString expectedFolder =
-        QString::fromStdString(folder / ("lumaret-" + std::to_string(::getuid())));
-    EXPECT_EQ(SingleInstance::defaultName(), expectedFolder + QStringLiteral("/lumaret.socket"));
-    struct stat info {};
-    ASSERT_EQ(::lstat(expectedFolder.toLocal8Bit().constData(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
+// Something of another user's at `path`: handed to nobody where the test may
+// do that (as root), else marked as not ours by the mode alone.
+void makeOthers(const std::string& path, mode_t modeIfNotRoot) {
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(path.c_str(), otherUser, otherUser), 0);
+    else
+        ::chmod(path.c_str(), modeIfNotRoot);
+}
 
-    // A folder of that name that others may enter, or a link, is not used.
-    ::chmod(expectedFolder.toLocal8Bit().constData(), 0755);
+// Every fallback of the lock's folder, with the one that ends up used: of two
+// launches, exactly one runs and the other hands over to it.
+TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeFolderIs) {
+    const std::string runtime = folder / "runtime";
+    const std::string temporary = folder / "tmp";
+    const std::string home = folder / "home";
+    const std::string ours = temporary + "/lumaret-" + std::to_string(::getuid());
+    const std::string cache = home + "/.cache/lumaret";
+    // Root writes in any folder, so one it cannot write in stays the runtime folder.
+    const std::string unwritable = ::geteuid() == 0 ? runtime : ours;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool runtimeSet;
+        std::string expected;
+    } cases[] = {
+        {"a runtime folder of ours", [] {}, true, runtime},
+        {"no runtime folder set", [] {}, false, ours},
+        {"a runtime folder that is missing", [&] { std::filesystem::remove(runtime); }, true, ours},
+        {"a runtime folder that is a file",
+         [&] {
+             std::filesystem::remove(runtime);
+             folder.write("runtime", "");
+         },
+         true, ours},
+        {"a runtime folder we cannot write in", [&] { ::chmod(runtime.c_str(), 0500); }, true,
+         unwritable},
+        {"a runtime folder that is a link",
+         [&] {
+             std::filesystem::rename(runtime, folder / "real-runtime");
+             std::filesystem::create_directory_symlink(folder / "real-runtime", runtime);
+         },
+         true, ours},
+        {"a shared runtime folder with another user's lock",
+         [&] {
+             ::chmod(runtime.c_str(), 01777);
+             makeOthers(folder.write("runtime/lumaret.lock", ""), 0444);
+         },
+         true, ours},
+        {"another user's folder at our name in the temporary folder",
+         [&] {
+             std::filesystem::create_directory(ours);
+             makeOthers(ours, 0755);
+         },
+         false, cache},
+        {"a link at our name in the temporary folder",
+         [&] {
+             std::filesystem::create_directory(folder / "elsewhere");
+             ::chmod((folder / "elsewhere").c_str(), 0700);
+             std::filesystem::create_directory_symlink(folder / "elsewhere", ours);
+         },
+         false, cache},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        std::filesystem::create_directories(temporary);
+        ::chmod(temporary.c_str(), 01777);
+        std::filesystem::create_directories(home);
+        c.make();
+        ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR",
+                                        c.runtimeSet ? runtime.c_str() : nullptr);
+        ScopedEnvironment temporaryFolder("TMPDIR", temporary);
+        ScopedEnvironment homeFolder("HOME", home);
+        ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
+
+        const QString name = SingleInstance::defaultName();
+        EXPECT_EQ(name.toStdString(), c.expected + "/lumaret.socket") << c.what;
+        struct stat info {};
+        ASSERT_EQ(::lstat(c.expected.c_str(), &info), 0) << c.what;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
+        EXPECT_EQ(info.st_uid, ::getuid()) << c.what;
+        if (c.expected != runtime) {
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << c.what;
+        }
+
+        SingleInstance first(name);
+        SingleInstance later(SingleInstance::defaultName());
+        EXPECT_EQ(first.claim(), SingleInstance::Launch::first) << c.what;
+        EXPECT_EQ(later.claim(), SingleInstance::Launch::handedOver) << c.what;
+    }
+}
+
+TEST_F(SingleInstanceTest, WithNoFolderOfOursEveryLaunchRunsAndOneLineSaysSo) {
+    const std::string temporary = folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    const std::string ours = temporary + "/lumaret-" + std::to_string(::getuid());
+    std::filesystem::create_directory_symlink(folder.path(), ours);
+    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment temporaryFolder("TMPDIR", temporary);
+    ScopedEnvironment homeFolder("HOME", nullptr);
+    ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
+    ScopedLogCapture log;
+
     EXPECT_EQ(SingleInstance::defaultName(), QString());
-    std::filesystem::remove(expectedFolder.toStdString());
-    std::filesystem::create_directory(folder / "elsewhere");
-    ::chmod((folder / "elsewhere").c_str(), 0700);
-    std::filesystem::create_directory_symlink(folder / "elsewhere", expectedFolder.toStdString());
-    EXPECT_EQ(SingleInstance::defaultName(), QString());
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0], "no private folder for the single-instance lock (no runtime "
+                                 "folder is set; " +
+                                     ours +
+                                     " is a link; no home folder is set): a later launch runs a "
+                                     "second Lumaret");
 
     // Without a name there is nothing to find and nothing to listen on.
     SingleInstance none{QString()};
+    EXPECT_EQ(none.claim(), SingleInstance::Launch::first);
     EXPECT_FALSE(none.notifyRunning());
-    EXPECT_FALSE(none.listen([] {}));
+    EXPECT_FALSE(none.listen([](const ReopenRequest&) {}));
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Compositing/WindowActivation.h"
+
+namespace lumaret {
+
+// The toolkit's platform does it: on Wayland the token goes to the compositor
+// through xdg-activation, with the window's activation request; on X the
+// startup is completed with the startup-notification message on the root
+// window.
+class ToolkitWindowActivation final : public WindowActivation {
+public:
+    bool needsToken() const override;
+    void activate(QWindow& window, const std::string& token) override;
+    void completeStartup(const std::string& startupId) override;
+};
+
+} // namespace lumaret

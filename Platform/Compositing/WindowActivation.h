@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QWindow;
+
+namespace lumaret {
+
+// Bringing a window of ours forward when another program asks for it (a later
+// launch), where the display server guards the focus, and telling that
+// program's launcher that the start it shows is over. Main thread only. Tests
+// install a FakeWindowActivation.
+class WindowActivation {
+public:
+    virtual ~WindowActivation() = default;
+
+    // Whether the display server brings a window that is already shown
+    // forward only with a token that came from the program the user started
+    // (the Wayland compositors that guard the focus); a window mapped anew it
+    // puts on top and activates. X11 window managers raise on request.
+    virtual bool needsToken() const = 0;
+    // Asks for `window` to be brought forward and activated, handing over
+    // `token` (an xdg-activation token) where there is one.
+    virtual void activate(QWindow& window, const std::string& token) = 0;
+    // Tells the launcher that gave a later launch `startupId` (X11 startup
+    // notification) that its start is complete, so that it stops showing one
+    // under way.
+    virtual void completeStartup(const std::string& startupId) = 0;
+
+    // The installed one; on first use the toolkit's.
+    static WindowActivation& shared();
+    // nullptr goes back to the toolkit's.
+    static void install(std::shared_ptr<WindowActivation> activation);
+};
+
+} // namespace lumaret
