@@ -8,15 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/sway_session.sh"
 gnome_width=1366
 gnome_height=768
 
-# Starts a bus as the user; its address goes to `bus_address`.
-start_user_bus() {
-    local pid
-    { read -r bus_address && read -r pid; } < <(as_user dbus-daemon --session --fork \
-        --print-address=1 --print-pid=1)
-    [ -n "$pid" ] || fail "a bus did not start"
-    pids+=("$pid")
-}
-
 # Starts GNOME Shell and points the environment at it: WAYLAND_DISPLAY,
 # DISPLAY and XAUTHORITY (XWayland's), DBUS_SESSION_BUS_ADDRESS.
 start_gnome_shell() {

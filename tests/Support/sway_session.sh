@@ -70,6 +70,15 @@ use_private_folders() {
     export XDG_RUNTIME_DIR="$tmp/runtime"
 }
 
+# Starts a bus as the user; its address goes to `bus_address`.
+start_user_bus() {
+    local pid
+    { read -r bus_address && read -r pid; } < <(as_user dbus-daemon --session --fork \
+        --print-address=1 --print-pid=1)
+    [ -n "$pid" ] || fail "a bus did not start"
+    pids+=("$pid")
+}
+
 # Starts sway (and, through it, XWayland) and points the environment at it
 # and at the private folders: WAYLAND_DISPLAY, DISPLAY, SWAYSOCK.
 start_sway() {

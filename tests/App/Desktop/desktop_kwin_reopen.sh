@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A second launch on KWin (headless, see tests/Support/kwin_session.sh) with
+# Qt's Wayland platform and no tray: the panel, left behind another window,
+# becomes the active window again although the second launch, started as from
+# a terminal, has no activation token to hand over.
+#   desktop_kwin_reopen.sh path/to/lumaret
+set -uo pipefail
+bin=${1:?usage: desktop_kwin_reopen.sh path/to/lumaret}
+source "$(dirname "$0")/../../Support/kwin_session.sh"
+require_tools kwin_wayland dbus-daemon dbus-send weston-flower setpriv
+start_kwin
+bin=$(reachable_program "$bin")
+[ -n "$bin" ] || fail "lumaret cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
+
+# Past the welcome window; posting counts as allowed with the event log.
+as_user mkdir -p "$XDG_CONFIG_HOME/lumaret"
+echo '{"onboardingShown": true}' | as_user tee "$XDG_CONFIG_HOME/lumaret/defaults.json" >/dev/null
+export QT_QPA_PLATFORM=wayland LUMARET_LOG_STDERR=1 LUMARET_EVENT_LOG="$tmp/log/events.jsonl"
+unset XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
+as_user_bg "$bin" >"$tmp/lumaret.log" 2>&1
+waitfor 30 kwin_active_is lumaret ||
+    fail "with no tray the panel did not open as the active window (active: $(kwin_active_window))"
+grep -q "Qt platform wayland" "$tmp/lumaret.log" || fail "lumaret did not run on Qt's Wayland platform"
+echo "ok: the panel opened as the active window"
+
+as_user_bg weston-flower >/dev/null 2>&1
+waitfor 15 kwin_active_is org.freedesktop.weston.flower ||
+    fail "another window did not become the active one (active: $(kwin_active_window))"
+
+as_user "$bin" >"$tmp/second.log" 2>&1 || fail "the second launch failed: $(cat "$tmp/second.log")"
+grep -q "already running" "$tmp/second.log" ||
+    fail "the second launch did not hand over: $(cat "$tmp/second.log")"
+waitfor 15 kwin_active_is lumaret ||
+    fail "after a second launch the panel is not the active window (active: $(kwin_active_window))"
+echo "ok: a second launch without a token made the panel the active window again"
+exit 0
