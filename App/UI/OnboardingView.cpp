@@ -93,7 +93,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(32, 20, 32, 0);
+    layout->setContentsMargins(sideMargin, 20, sideMargin, 0);
     layout->setSpacing(0);
 
     layout->addWidget(new AppIconArt(64), 0, Qt::AlignLeft);
@@ -165,8 +165,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
 
     buttonBar_ = new QWidget;
     auto* buttons = new QHBoxLayout(buttonBar_);
-    buttons->setContentsMargins(32 - FocusRingFrame::margin(), 24 - FocusRingFrame::margin(),
-                                32 - FocusRingFrame::margin(), 24 - FocusRingFrame::margin());
+    buttons->setContentsMargins(
+        sideMargin - FocusRingFrame::margin(), 24 - FocusRingFrame::margin(),
+        sideMargin - FocusRingFrame::margin(), 24 - FocusRingFrame::margin());
     // The rings' room keeps the buttons apart.
     buttons->setSpacing(0);
     auto* mark = new QWidget;
@@ -271,6 +272,12 @@ int OnboardingView::fittingHeight() const {
 
 void OnboardingView::setScrolling(bool scrolling) {
     scroll_->setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The bar takes its room from the right margin, not from the text: the
+    // commands keep the width they were broken for.
+    const int bar = scrolling ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    QMargins margins = content_->layout()->contentsMargins();
+    margins.setRight(std::max(0, sideMargin - bar));
+    content_->layout()->setContentsMargins(margins);
 }
 
 void OnboardingView::pressDefault() {

@@ -29,6 +29,8 @@ class OnboardingView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int width = 480;
+    // Room left and right of the content.
+    static constexpr int sideMargin = 32;
     // Room between a button's text and each side of its border.
     static constexpr int buttonPadding = 14;
 

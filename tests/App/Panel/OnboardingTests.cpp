@@ -300,6 +300,9 @@ TEST_F(Onboarding, ItFitsTheScreenAndScrollsAllButItsButtons) {
     const QRect box(view->commands()->mapTo(scroll->viewport(), QPoint()),
                     view->commands()->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(box)) << "the whole box, last line included";
+    const QRect copy(view->copyButton()->mapTo(scroll->viewport(), QPoint()),
+                     view->copyButton()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(copy)) << "and the button under it";
 
     // With little to do it needs no scrolling, and shown again it starts at the top.
     missing = {.keyboard = UinputAccess::writable, .noTouchpad = true};
