@@ -18,6 +18,7 @@
 #include "App/UI/Settings/Components/SettingRow.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/FakeAppearanceSource.h"
+#include "Platform/Input/FakeUdevRuleFolders.h"
 
 #include "tests/App/Pages/PageFixture.h"
 
@@ -266,9 +267,17 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
 TEST_F(GeneralPageTest, AllowOpensTheWelcomeWindowAndTheRowSaysWhatIsMissing) {
     UinputAccess keyboard = UinputAccess::missing;
     Accessibility::setAccessCheck([&] { return keyboard; });
+    const auto folders = InputAccess::shared().ruleFolders;
+    auto fake = std::make_shared<FakeUdevRuleFolders>();
+    InputAccess::shared().ruleFolders = fake;
     page->poll();
     ASSERT_TRUE(page->allowButton()->isVisible());
+    EXPECT_EQ(page->missingText()->text().toStdString(),
+              "The uinput module is not loaded.\nThe virtual keyboard's rule is not installed.");
+    fake->rules.insert(std::string(InputAccess::keyboardRule));
+    page->poll();
     EXPECT_EQ(page->missingText()->text(), "The uinput module is not loaded.");
+    InputAccess::shared().ruleFolders = folders;
     keyboard = UinputAccess::notWritable;
     page->poll();
     EXPECT_EQ(page->missingText()->text(), "The virtual keyboard's rule is not installed.");

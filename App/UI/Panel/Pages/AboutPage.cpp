@@ -10,6 +10,7 @@
 #include "App/UI/Settings/Components/LinkButton.h"
 
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -72,7 +73,10 @@ AboutPage::AboutPage(const std::optional<std::string>& noticesPath, QWidget* par
         noticesWhere_ = new WrappedText({}, TextStyles::font(TextStyles::subheadline - 1),
                                         panelInk(PanelInk::Level::secondary));
         noticesWhere_->hide();
-        layout->addWidget(noticesWhere_);
+        auto* where = new QHBoxLayout;
+        where->setContentsMargins(16, 4, 16, 0);
+        where->addWidget(noticesWhere_);
+        layout->addLayout(where);
         connect(notices_, &QAbstractButton::clicked, this, [this, file] {
             const bool opened =
                 opener() ? opener()(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
