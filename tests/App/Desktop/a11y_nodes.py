@@ -13,6 +13,8 @@ import sys
 
 import pyatspi
 
+from a11y_apps import applications
+
 MAX_DEPTH = 60
 
 
@@ -38,14 +40,9 @@ def walk(node, depth, out):
 
 
 def main():
-    application = sys.argv[1]
-    desktop = pyatspi.Registry.getDesktop(0)
     out = []
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
+    for app in applications(sys.argv[1]):
         try:
-            if app is None or app.name.lower() != application.lower():
-                continue
             for child in range(app.childCount):
                 walk(app.getChildAtIndex(child), 0, out)
         except Exception:

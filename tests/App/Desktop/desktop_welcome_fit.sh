@@ -20,7 +20,7 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-
     echo "skipped: the accessibility bus (at-spi2-core) or pyatspi is not installed"
     exit 77
 fi
-DESKTOP_SIZE=1366x768 start_desktop notray
+DESKTOP_SCREEN=1366x768 start_desktop notray
 start_session_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LUMARET_LOG_STDERR=1
 screen_w=1366 screen_h=768
@@ -79,18 +79,6 @@ node() {
 shows() { look && node "$1" "$2"; }
 # "role<TAB>name" of the control with the keyboard focus, as last seen.
 focused() { awk -F'\t' '$3 == 1 && $1 != "filler" { print $1 "\t" $2; exit }' <<<"$seen"; }
-# The window's frame, "left top right bottom" on the screen.
-frame() {
-    local info x y w h extents
-    info=$(xwininfo -id "$welcome")
-    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-    w=$(awk '/Width:/ { print $2 }' <<<"$info")
-    h=$(awk '/Height:/ { print $2 }' <<<"$info")
-    extents=$(xprop -id "$welcome" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    read -r fl fr ft fb <<<"${extents:-0 0 0 0}"
-    echo "$((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))"
-}
 # Whether the node of ROLE and NAME lies wholly inside the screen and inside
 # the window's own area.
 inside() {
@@ -128,10 +116,9 @@ ring_pixels() { # X Y W H
 }
 
 launch
-read -r left top right bottom < <(frame)
-echo "welcome frame: $left,$top to $right,$bottom on ${screen_w}x${screen_h}"
-((left >= 0 && top >= 0 && right <= screen_w && bottom <= screen_h)) ||
-    fail "the welcome window's frame leaves the screen: $left,$top to $right,$bottom"
+waitfor 20 frame_on_screen "$welcome" ||
+    fail "the welcome window's frame ($(frame_of "$welcome")) leaves the ${screen_w}x${screen_h} screen"
+echo "ok: the welcome window's frame ($(frame_of "$welcome")) is on the screen"
 look
 for button in "Later" "Open help"; do
     inside "push button" "$button" || fail "\"$button\" is not inside the screen: $(node "push button" "$button")"
