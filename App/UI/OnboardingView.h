@@ -22,7 +22,8 @@ class WrappedText;
 // commands (and a button that copies them), and the buttons. All above the
 // buttons scrolls when the window is shorter than it; the buttons always
 // show. It follows the model: while waiting "Later" and "Open help"; once
-// allowed "Lumaret is ready" with the "Allowed" mark and "Done". Return
+// allowed "Lumaret is ready" (or, with no touchpad found, that input access
+// is) with the "Allowed" mark and "Done". Return
 // presses the default button, Esc "Later"; each Tab stop shows our focus
 // ring. Main thread only.
 class OnboardingView final : public QWidget {

@@ -18,7 +18,7 @@ class OnboardingView;
 
 // The welcome window that leads a new user to the input permission: a titled
 // window, 480 px wide, that follows the permission's watch while it is open
-// and turns to "Lumaret is ready" as soon as both halves are there. The
+// and turns ready as soon as both halves are there. The
 // application makes one on first need and keeps it. Main thread only.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
