@@ -6,6 +6,7 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Input/DeviceRoot.h"
 #include "Platform/Input/EventPoster.h"
+#include "Platform/Input/LinuxUdevRuleFolders.h"
 #include "Platform/Input/PermissionWatch.h"
 #include "Platform/Input/UinputEventPoster.h"
 
@@ -30,6 +31,8 @@ InputAccess::InputAccess()
           EventPoster::install(nullptr);
           EventPoster::shared();
       }),
+      ruleFolders(std::make_shared<LinuxUdevRuleFolders>(
+          LinuxUdevRuleFolders::systemFolders(installedUdevRulesFolder().toStdString()))),
       self_(std::make_shared<InputAccess*>(this)) {}
 
 InputAccess::~InputAccess() {
@@ -37,7 +40,19 @@ InputAccess::~InputAccess() {
 }
 
 InputAccessState InputAccess::state() const {
-    return {keyboard_, touchpads_.state == TouchpadStatus::State::unreadable};
+    return state(keyboard_);
+}
+
+InputAccessState InputAccess::state(UinputAccess keyboard) const {
+    InputAccessState state;
+    state.keyboard = keyboard;
+    state.touchpadsUnreadable = touchpads_.state == TouchpadStatus::State::unreadable;
+    state.noTouchpad = touchpads_.state == TouchpadStatus::State::noTouchpad;
+    // Only a missing node makes the rule a question: it is looked up afresh,
+    // so one installed meanwhile counts at the next look.
+    state.keyboardRuleInstalled =
+        keyboard == UinputAccess::missing && ruleFolders && ruleFolders->installed(keyboardRule);
+    return state;
 }
 
 void InputAccess::touchpadsStarted(const TouchpadStatus& status) {

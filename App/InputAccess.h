@@ -14,6 +14,7 @@
 namespace lumaret {
 
 class PermissionWatch;
+class UdevRuleFolders;
 
 // The input permission: touchpads readable and /dev/uinput writable (the
 // virtual keyboard), granted by the two udev rules Lumaret ships once the
@@ -45,6 +46,8 @@ public:
     // Both halves: the keyboard, and no touchpad found that cannot be read.
     bool ready() const { return state().ready(); }
     InputAccessState state() const;
+    // The same with the keyboard as `keyboard` (a fresher look than the last).
+    InputAccessState state(UinputAccess keyboard) const;
 
     // The state of the touchpads after a (re)start.
     void touchpadsStarted(const TouchpadStatus& status);
@@ -70,6 +73,8 @@ public:
     std::function<UinputAccess()> keyboardCheck;
     std::function<void()> recreateKeyboard;
     std::function<void()> reopenTouchpads;
+    // Where udev reads rules: the system's folders and this installation's.
+    std::shared_ptr<const UdevRuleFolders> ruleFolders;
 
 private:
     void deviceFolderChanged();

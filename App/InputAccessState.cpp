@@ -1,5 +1,6 @@
 #include "App/InputAccessState.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -57,10 +58,6 @@ std::string count(std::size_t n) {
     return std::string(n < words.size() ? words[n] : "Some");
 }
 
-bool isRule(InputAccessState::Step step) {
-    return step != InputAccessState::Step::loadModule;
-}
-
 // "a", "a and b", "a, b and c".
 std::string joined(const std::vector<std::string>& parts) {
     std::string text;
@@ -78,55 +75,61 @@ std::vector<InputAccessState::Step> InputAccessState::steps() const {
     std::vector<Step> steps;
     if (keyboard == UinputAccess::missing)
         steps.push_back(Step::loadModule);
-    if (keyboard == UinputAccess::notWritable)
+    // The node the module makes is root's until the rule is there too.
+    if (keyboard == UinputAccess::notWritable ||
+        (keyboard == UinputAccess::missing && !keyboardRuleInstalled))
         steps.push_back(Step::keyboardRule);
     if (touchpadsUnreadable)
         steps.push_back(Step::touchpadRule);
     return steps;
 }
 
+bool InputAccessState::needs(Step step) const {
+    const std::vector<Step> missing = steps();
+    return std::find(missing.begin(), missing.end(), step) != missing.end();
+}
+
 std::string InputAccessState::headline() const {
     const std::vector<Step> missing = steps();
     if (missing.empty())
-        return "Lumaret is ready";
-    bool rulesOnly = true;
-    for (const Step step : missing)
-        rulesOnly = rulesOnly && isRule(step);
-    const std::string noun = rulesOnly ? "permission" : "step";
+        return noTouchpad ? "Input access is ready" : "Lumaret is ready";
+    const std::string noun = needs(Step::loadModule) ? "step" : "permission";
     return count(missing.size()) + " " + noun + (missing.size() == 1 ? "" : "s") +
            ", and Lumaret is ready";
 }
 
 std::string InputAccessState::subtitle() const {
-    const std::vector<Step> missing = steps();
-    if (missing.empty())
-        return "Input access is allowed. Slide along the edges of the touchpad to try it.";
+    if (ready())
+        return noTouchpad ? "No touchpad was found. One plugged in later is picked up at once: "
+                            "then slide along its edges to try it."
+                          : "Input access is allowed. Slide along the edges of the touchpad to "
+                            "try it.";
     std::vector<std::string> parts;
-    if (keyboard == UinputAccess::missing)
+    if (needs(Step::loadModule))
         parts.emplace_back("load the uinput module");
-    if (keyboard == UinputAccess::notWritable && touchpadsUnreadable)
+    if (needs(Step::keyboardRule) && needs(Step::touchpadRule))
         parts.emplace_back("install the two udev rules it ships");
-    else if (keyboard == UinputAccess::notWritable)
+    else if (needs(Step::keyboardRule))
         parts.emplace_back("install the udev rule for its virtual keyboard");
-    else if (touchpadsUnreadable)
+    else if (needs(Step::touchpadRule))
         parts.emplace_back("install the udev rule for the touchpad");
     return "Lumaret needs input access once: " + joined(parts) + ".";
 }
 
 std::string InputAccessState::instructions() const {
     std::string text;
-    if (keyboard == UinputAccess::missing)
+    if (needs(Step::loadModule))
         text += "There is no /dev/uinput: the kernel's uinput module, which makes Lumaret's "
                 "virtual keyboard, is not loaded. The first command loads it now, the second at "
                 "every start of the computer. ";
-    if (keyboard == UinputAccess::notWritable && touchpadsUnreadable)
+    if (needs(Step::keyboardRule) && needs(Step::touchpadRule))
         text += "Lumaret ships two udev rules: " + std::string(touchpadRule) +
                 " lets you read touchpads, " + std::string(keyboardRule) +
                 " lets it press keys through its virtual keyboard. ";
-    else if (keyboard == UinputAccess::notWritable)
+    else if (needs(Step::keyboardRule))
         text += "Lumaret ships a udev rule, " + std::string(keyboardRule) +
                 ", that lets it press keys through its virtual keyboard. ";
-    else if (touchpadsUnreadable)
+    else if (needs(Step::touchpadRule))
         text += "Lumaret ships a udev rule, " + std::string(touchpadRule) +
                 ", that lets you read touchpads. ";
     if (text.empty())
@@ -135,22 +138,31 @@ std::string InputAccessState::instructions() const {
                   "ready on its own.";
 }
 
+std::string InputAccessState::privacyNote() const {
+    const std::string_view rest = " It does not record what you type or what is on your screen.";
+    if (needsRule())
+        return "Lumaret reads touchpads only: the rules keep keyboards and other input devices "
+               "closed." +
+               std::string(rest);
+    return "Lumaret reads touchpads only, never keyboards or other input devices." +
+           std::string(rest);
+}
+
 std::string InputAccessState::commands(const std::string& touchpadRulePath,
                                        const std::string& keyboardRulePath) const {
     std::vector<std::string> lines;
-    if (keyboard == UinputAccess::missing) {
+    if (needs(Step::loadModule)) {
         lines.emplace_back(loadModuleNow);
         lines.emplace_back(loadModuleAtBoot);
     }
-    const bool keyboardRuleMissing = keyboard == UinputAccess::notWritable;
     std::vector<std::string> rules;
-    if (touchpadsUnreadable)
+    if (needs(Step::touchpadRule))
         rules.push_back(touchpadRulePath);
-    if (keyboardRuleMissing)
+    if (needs(Step::keyboardRule))
         rules.push_back(keyboardRulePath);
     for (std::string& command : installCommands(rules))
         lines.push_back(std::move(command));
-    if (touchpadsUnreadable || keyboardRuleMissing) {
+    if (!rules.empty()) {
         lines.emplace_back("sudo udevadm control --reload");
         lines.emplace_back("sudo udevadm trigger --subsystem-match=input \\\n"
                            "    --subsystem-match=misc --action=change");
@@ -191,6 +203,11 @@ std::string_view InputAccessState::keyboardHeadline(UinputAccess access) {
         return "Virtual keyboard not allowed: install the rule";
     }
     return {};
+}
+
+std::string_view InputAccessState::keyboardShortHeadline(UinputAccess access) {
+    const std::string_view whole = keyboardHeadline(access);
+    return whole.substr(0, whole.find(':'));
 }
 
 std::string InputAccessState::keyboardLogLine(UinputAccess access, const std::string& node) {

@@ -3,10 +3,12 @@
 #include "App/Accessibility.h"
 #include "App/InputAccess.h"
 #include "App/UI/OnboardingModel.h"
+#include "App/UI/Panel/PanelView/ScrollAreaAccessible.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
 #include "App/UI/Settings/Art/AppIconArt.h"
 #include "App/UI/Settings/Components/AccessibilityHidden.h"
+#include "App/UI/Settings/Components/FocusRingFrame.h"
 #include "App/UI/Settings/Theme/Palette.h"
 #include "App/UI/Settings/Theme/PanelEnvironment.h"
 #include "App/UI/SymbolPainter.h"
@@ -18,6 +20,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -75,8 +79,21 @@ void addSpace(QVBoxLayout* layout, int points) {
 
 OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 20, 32, 24);
+    // Everything above the buttons scrolls where the screen is too short for
+    // it; the buttons always show.
+    ScrollAreaAccessible::install();
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop: Tab scrolls the controls inside into view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content_);
+    layout->setContentsMargins(sideMargin, 20, sideMargin, 0);
     layout->setSpacing(0);
 
     layout->addWidget(new AppIconArt(64), 0, Qt::AlignLeft);
@@ -108,16 +125,15 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         layout->addLayout(row);
     }
     addSpace(layout, 10 + 4);
-    layout->addWidget(text("Lumaret reads touchpads only: the rules keep keyboards and other input "
-                           "devices closed. It does not record what you type or what is on your "
-                           "screen.",
-                           TextStyles::callout, PanelInk::Level::secondary));
+    privacy_ = text("", TextStyles::callout, PanelInk::Level::secondary);
+    layout->addWidget(privacy_);
 
     // The steps still to take and their commands; gone once allowed.
     hintSpace_ = new QWidget;
     auto* rules = new QVBoxLayout(hintSpace_);
+    // The controls below keep room for their rings.
     rules->setContentsMargins(0, 16, 0, 0);
-    rules->setSpacing(8);
+    rules->setSpacing(8 - FocusRingFrame::margin());
     hint_ = text("", TextStyles::callout, PanelInk::Level::secondary);
     rules->addWidget(hint_);
     commands_ = new QPlainTextEdit;
@@ -129,7 +145,7 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     commands_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     commands_->setAccessibleName(QStringLiteral("Install commands"));
-    rules->addWidget(commands_);
+    rules->addWidget(new FocusRingFrame(commands_));
     auto* copyRow = new QHBoxLayout;
     copy_ = new QPushButton(QString::fromUtf8(copyTitle));
     connect(copy_, &QPushButton::clicked, this, [this] {
@@ -137,19 +153,26 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
         copy_->setText(QStringLiteral("Copied"));
     });
     keepTextClearOfBorder(copy_);
-    copyRow->addWidget(copy_);
+    copyRow->addWidget(new FocusRingFrame(copy_));
     copyRow->addStretch(1);
     rules->addLayout(copyRow);
     helpFailed_ = text("", TextStyles::callout, PanelInk::Level::secondary);
     helpFailed_->hide();
     rules->addWidget(helpFailed_);
     layout->addWidget(hintSpace_);
-    addSpace(layout, 24);
+    layout->addStretch(1);
+    scroll_->setWidget(content_);
 
-    auto* buttons = new QHBoxLayout;
+    buttonBar_ = new QWidget;
+    auto* buttons = new QHBoxLayout(buttonBar_);
+    buttons->setContentsMargins(
+        sideMargin - FocusRingFrame::margin(), 24 - FocusRingFrame::margin(),
+        sideMargin - FocusRingFrame::margin(), 24 - FocusRingFrame::margin());
+    // The rings' room keeps the buttons apart.
+    buttons->setSpacing(0);
     auto* mark = new QWidget;
     auto* markLayout = new QHBoxLayout(mark);
-    markLayout->setContentsMargins(0, 0, 0, 0);
+    markLayout->setContentsMargins(FocusRingFrame::margin(), 0, 0, 0);
     markLayout->setSpacing(6);
     markLayout->addWidget(new SymbolView("checkmark.circle.fill", TextStyles::body,
                                          Palette::statusOK, QSize(16, 16)));
@@ -167,11 +190,16 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     for (QPushButton* button : {later_, open_, done_}) {
         button->setMinimumHeight(30);
         keepTextClearOfBorder(button);
-        buttons->addWidget(button);
+        buttons->addWidget(new FocusRingFrame(button));
     }
     open_->setDefault(true);
     done_->setDefault(true);
-    layout->addLayout(buttons);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(scroll_, 1);
+    outer->addWidget(buttonBar_);
 
     connect(later_, &QPushButton::clicked, this, [this] { model_.close(); });
     connect(done_, &QPushButton::clicked, this, [this] { model_.close(); });
@@ -199,6 +227,12 @@ void OnboardingView::openHelp() {
 
 void OnboardingView::showAgain() {
     copy_->setText(QString::fromUtf8(copyTitle));
+    // What happened to the last press of "Open help" is old news.
+    if (!helpFailed_->isHidden()) {
+        helpFailed_->hide();
+        emit contentChanged();
+    }
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
 void OnboardingView::sync() {
@@ -207,6 +241,7 @@ void OnboardingView::sync() {
     headline_->setText(QString::fromStdString(state.headline()));
     subtitle_->setText(QString::fromStdString(state.subtitle()));
     hint_->setText(QString::fromStdString(state.instructions()));
+    privacy_->setText(QString::fromStdString(state.privacyNote()));
     commandsText_ =
         QString::fromStdString(state.commands(InputAccess::rulePath(InputAccess::touchpadRule),
                                               InputAccess::rulePath(InputAccess::keyboardRule)));
@@ -218,18 +253,31 @@ void OnboardingView::sync() {
     }
     hintSpace_->setVisible(!allowed);
     allowedMark_->setVisible(allowed);
-    done_->setVisible(allowed);
-    later_->setVisible(!allowed);
-    open_->setVisible(!allowed);
+    // Each button goes with the frame of its ring.
+    done_->parentWidget()->setVisible(allowed);
+    later_->parentWidget()->setVisible(!allowed);
+    open_->parentWidget()->setVisible(!allowed);
     emit contentChanged();
 }
 
 int OnboardingView::fittingHeight() const {
-    QLayout* content = layout();
+    QLayout* content = content_->layout();
     content->invalidate();
     content->activate();
-    return content->hasHeightForWidth() ? content->totalHeightForWidth(width)
-                                        : content->totalSizeHint().height();
+    buttonBar_->layout()->activate();
+    const int scrolled = content->hasHeightForWidth() ? content->totalHeightForWidth(width)
+                                                      : content->totalSizeHint().height();
+    return scrolled + buttonBar_->sizeHint().height();
+}
+
+void OnboardingView::setScrolling(bool scrolling) {
+    scroll_->setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The bar takes its room from the right margin, not from the text: the
+    // commands keep the width they were broken for.
+    const int bar = scrolling ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    QMargins margins = content_->layout()->contentsMargins();
+    margins.setRight(std::max(0, sideMargin - bar));
+    content_->layout()->setContentsMargins(margins);
 }
 
 void OnboardingView::pressDefault() {

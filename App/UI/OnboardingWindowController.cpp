@@ -2,18 +2,21 @@
 
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/OnboardingView.h"
+#include "App/UI/WindowFit.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lumaret {
 
 OnboardingWindowController::OnboardingWindowController(bool)
-    : model_(std::make_unique<OnboardingModel>()) {
+    : availableArea([](const QScreen& screen) { return screen.availableGeometry(); }),
+      model_(std::make_unique<OnboardingModel>()) {
     model_->permissionChanged();
     auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowCloseButtonHint);
@@ -48,9 +51,41 @@ OnboardingWindowController::~OnboardingWindowController() {
     delete window_.data();
 }
 
+QScreen* OnboardingWindowController::screen() const {
+    if (window_ && window_->isVisible() && window_->screen() != nullptr)
+        return window_->screen();
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+QMargins OnboardingWindowController::frameMargins() {
+    // Known once the window manager has framed the window; the last known
+    // frame stands in before that.
+    const QRect inner = window_->geometry();
+    const QRect outer = window_->frameGeometry();
+    if (window_->isVisible() && outer != inner)
+        frame_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return frame_;
+}
+
 void OnboardingWindowController::fitWindow() {
-    if (window_)
-        window_->setFixedSize(OnboardingView::width, view_->fittingHeight());
+    if (!window_)
+        return;
+    QScreen* where = screen();
+    const QMargins frame = frameMargins();
+    const QRect area = where != nullptr ? availableArea(*where) : QRect();
+    const int wanted = view_->fittingHeight();
+    const int height = area.isEmpty() ? wanted : WindowFit::height(wanted, area, frame);
+    view_->setScrolling(height < wanted);
+    if (window_->size() != QSize(OnboardingView::width, height))
+        window_->setFixedSize(OnboardingView::width, height);
+    if (window_->isVisible() && !area.isEmpty()) {
+        const QPoint topLeft = WindowFit::place(window_->size(), frame, area, false,
+                                                window_->frameGeometry().topLeft());
+        if (topLeft != window_->frameGeometry().topLeft())
+            window_->move(topLeft);
+    }
 }
 
 void OnboardingWindowController::show() {
@@ -61,14 +96,13 @@ void OnboardingWindowController::show() {
         return;
     view_->showAgain();
     if (!window_->isVisible()) {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        if (screen != nullptr) {
-            QRect frame(QPoint(), window_->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
-        }
+        fitWindow();
+        if (QScreen* where = screen())
+            window_->move(
+                WindowFit::place(window_->size(), frameMargins(), availableArea(*where), true));
+        // The frame is known only once the window manager has put it on: the
+        // window is fitted again then.
+        framing_ = true;
     }
     window_->show();
     window_->raise();
@@ -85,6 +119,17 @@ void OnboardingWindowController::windowWillClose() {
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close)
         windowWillClose();
+    // Only until the frame is known: later moves are the user's.
+    if (watched == window_ && framing_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+        QTimer::singleShot(0, this, [this] {
+            if (!framing_ || !window_ || !window_->isVisible())
+                return;
+            if (window_->frameGeometry() != window_->geometry())
+                framing_ = false;
+            fitWindow();
+        });
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+class QScreen;
 
 namespace lumaret {
 
@@ -14,7 +18,7 @@ class OnboardingView;
 
 // The welcome window that leads a new user to the input permission: a titled
 // window, 480 px wide, that follows the permission's watch while it is open
-// and turns to "Lumaret is ready" as soon as both halves are there. The
+// and turns ready as soon as both halves are there. The
 // application makes one on first need and keeps it. Main thread only.
 class OnboardingWindowController final : public QObject {
     Q_OBJECT
@@ -26,12 +30,17 @@ public:
     OnboardingWindowController& operator=(const OnboardingWindowController&) = delete;
 
     // Refreshes the state, follows the permission and brings the window to the
-    // front, centred when it was not on screen.
+    // front, centred when it was not on screen. The window is as tall as its
+    // content up to what the screen's available area leaves with the window
+    // manager's frame, and lies wholly inside that area.
     void show();
 
     // Called when the window has been asked to close ("Later", "Done", its
     // close button).
     std::function<void()> onClosed;
+    // The part of a screen that windows may take: its available geometry
+    // unless replaced (tests).
+    std::function<QRect(const QScreen&)> availableArea;
 
     QWidget* window() const { return window_.data(); }
     OnboardingModel& model() const { return *model_; }
@@ -44,11 +53,15 @@ protected:
 private:
     void fitWindow();
     void windowWillClose();
+    QScreen* screen() const;
+    QMargins frameMargins();
 
     std::unique_ptr<OnboardingModel> model_;
     QPointer<QWidget> window_;
     OnboardingView* view_ = nullptr;
     int shows_ = 0;
+    QMargins frame_;
+    bool framing_ = false;
 };
 
 } // namespace lumaret

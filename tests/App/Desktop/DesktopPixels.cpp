@@ -2,18 +2,24 @@
 // screen, and the colours at points of it.
 //   desktop_pixels shot FILE.png X Y WIDTH HEIGHT
 //   desktop_pixels pixel X Y [X Y ...]    prints one #rrggbb line per point
+//   desktop_pixels count #rrggbb TOLERANCE X Y WIDTH HEIGHT
+//                                         prints how many pixels of the area
+//                                         are within TOLERANCE of the colour
+//                                         in each channel
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 int usage() {
     std::fputs("usage: desktop_pixels shot FILE.png X Y WIDTH HEIGHT\n"
-               "       desktop_pixels pixel X Y [X Y ...]\n",
+               "       desktop_pixels pixel X Y [X Y ...]\n"
+               "       desktop_pixels count #rrggbb TOLERANCE X Y WIDTH HEIGHT\n",
                stderr);
     return 2;
 }
@@ -40,8 +46,7 @@ int main(int argc, char** argv) {
             !number(argv[6], height))
             return usage();
         const QImage image = screen->grabWindow(0, x, y, width, height).toImage();
-        return !image.isNull() && image.convertToFormat(QImage::Format_RGB32).save(argv[2]) ? 0
-                                                                                              : 1;
+        return !image.isNull() && image.convertToFormat(QImage::Format_RGB32).save(argv[2]) ? 0 : 1;
     }
     if (command == QLatin1String("pixel") && argc >= 4 && argc % 2 == 0) {
         const QImage screenImage = screen->grabWindow(0).toImage();
@@ -52,6 +57,24 @@ int main(int argc, char** argv) {
             const QColor color = screenImage.pixelColor(x, y);
             std::printf("%s\n", color.name().toUtf8().constData());
         }
+        return 0;
+    }
+    if (command == QLatin1String("count") && argc == 8) {
+        const QColor color(QString::fromUtf8(argv[2]));
+        int tolerance = 0, x = 0, y = 0, width = 0, height = 0;
+        if (!color.isValid() || !number(argv[3], tolerance) || !number(argv[4], x) ||
+            !number(argv[5], y) || !number(argv[6], width) || !number(argv[7], height))
+            return usage();
+        const QImage image = screen->grabWindow(0, x, y, width, height).toImage();
+        int count = 0;
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column) {
+                const QColor pixel = image.pixelColor(column, row);
+                count += std::abs(pixel.red() - color.red()) <= tolerance &&
+                         std::abs(pixel.green() - color.green()) <= tolerance &&
+                         std::abs(pixel.blue() - color.blue()) <= tolerance;
+            }
+        std::printf("%d\n", count);
         return 0;
     }
     return usage();

@@ -1,5 +1,5 @@
 """The accessibility bus's nodes of one application, for the desktop tests'
-accessibility clients (a11y_walker.py, a11y_focus.py)."""
+accessibility clients (a11y_walker.py, a11y_focus.py, a11y_nodes.py)."""
 import pyatspi
 
 

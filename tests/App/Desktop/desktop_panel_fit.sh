@@ -30,25 +30,6 @@ settings="$XDG_CONFIG_HOME/lumaret/defaults.json"
 app=$!
 pids+=($app)
 
-# The window's frame, "x y width height", from the window's place and the
-# frame the window manager says it drew around it.
-frame_of() {
-    local info x y w h l r t b
-    info=$(xwininfo -id "$1") || return 1
-    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-    w=$(awk '/Width:/ { print $2 }' <<<"$info")
-    h=$(awk '/Height:/ { print $2 }' <<<"$info")
-    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
-    [ -n "${b:-}" ] || return 1
-    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-frame_on_screen() {
-    local fx fy fw fh
-    read -r fx fy fw fh < <(frame_of "$1") || return 1
-    [ -n "${fh:-}" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] &&
-        [ $((fx + fw)) -le "$screen_w" ] && [ $((fy + fh)) -le "$screen_h" ]
-}
 check_frame() { # WHEN
     waitfor 20 frame_on_screen "$panel" ||
         fail "$1, the panel's frame ($(frame_of "$panel")) is not inside the ${screen_w}x${screen_h} screen"

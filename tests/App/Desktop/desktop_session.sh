@@ -59,6 +59,27 @@ other_window() {
 }
 panel_visible() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
+# The window's frame, "x y width height", from the window's place and the
+# frame the window manager says it drew around it.
+frame_of() {
+    local info x y w h l r t b
+    info=$(xwininfo -id "$1") || return 1
+    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    w=$(awk '/Width:/ { print $2 }' <<<"$info")
+    h=$(awk '/Height:/ { print $2 }' <<<"$info")
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
+    [ -n "${b:-}" ] || return 1
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# Whether that frame lies wholly on the screen.
+frame_on_screen() {
+    local fx fy fw fh sw sh
+    read -r fx fy fw fh < <(frame_of "$1") || return 1
+    read -r sw sh < <(xdotool getdisplaygeometry) || return 1
+    [ -n "${fh:-}" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] &&
+        [ $((fx + fw)) -le "$sw" ] && [ $((fy + fh)) -le "$sh" ]
+}
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 # The tray icon: the small window of ours that the tray holds, as "x y w h".

@@ -1,3 +1,4 @@
+#include "App/InputAccess.h"
 #include "App/UI/Panel/PadPicture.h"
 #include "App/UI/Panel/Pages/AboutPage.h"
 #include "App/UI/Panel/Pages/FeelPage.h"
@@ -17,6 +18,7 @@
 #include "App/UI/Settings/Components/SettingRow.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "Platform/Appearance/FakeAppearanceSource.h"
+#include "Platform/Input/FakeUdevRuleFolders.h"
 
 #include "tests/App/Pages/PageFixture.h"
 
@@ -265,9 +267,17 @@ TEST_F(GeneralPageTest, TheTrustPollSwapsTheButtonForAllowed) {
 TEST_F(GeneralPageTest, AllowOpensTheWelcomeWindowAndTheRowSaysWhatIsMissing) {
     UinputAccess keyboard = UinputAccess::missing;
     Accessibility::setAccessCheck([&] { return keyboard; });
+    const auto folders = InputAccess::shared().ruleFolders;
+    auto fake = std::make_shared<FakeUdevRuleFolders>();
+    InputAccess::shared().ruleFolders = fake;
     page->poll();
     ASSERT_TRUE(page->allowButton()->isVisible());
+    EXPECT_EQ(page->missingText()->text().toStdString(),
+              "The uinput module is not loaded.\nThe virtual keyboard's rule is not installed.");
+    fake->rules.insert(std::string(InputAccess::keyboardRule));
+    page->poll();
     EXPECT_EQ(page->missingText()->text(), "The uinput module is not loaded.");
+    InputAccess::shared().ruleFolders = folders;
     keyboard = UinputAccess::notWritable;
     page->poll();
     EXPECT_EQ(page->missingText()->text(), "The virtual keyboard's rule is not installed.");
@@ -293,12 +303,46 @@ TEST_F(MainPageTest, TheStripTellsAMissingModuleFromAMissingRule) {
     page->pollTrust();
     EXPECT_TRUE(page->accessibilityStrip()->isVisible());
     EXPECT_EQ(page->accessibilityStripText()->text().toStdString(), MainPageRules::moduleText);
-    EXPECT_EQ(page->subtitle()->text(), "Virtual keyboard missing: load the uinput module");
     keyboard = UinputAccess::notWritable;
     page->pollTrust();
     EXPECT_EQ(page->accessibilityStripText()->text().toStdString(),
               MainPageRules::accessibilityText);
-    EXPECT_EQ(page->subtitle()->text(), "Virtual keyboard not allowed: install the rule");
+}
+
+// The fault: the header cut "Virtual keyboard missing: load the uinpu…".
+TEST_F(MainPageTest, TheHeaderSaysEachStateWholeAndItsTooltipSaysAll) {
+    InputAccess& access = InputAccess::shared();
+    const TouchpadStatus before = access.touchpads();
+    UinputAccess keyboard = UinputAccess::writable;
+    Accessibility::setAccessCheck([&] { return keyboard; });
+    const struct {
+        TouchpadStatus::State touchpads;
+        UinputAccess keyboard;
+        const char* header;
+        const char* toolTip;
+    } cases[] = {
+        {TouchpadStatus::State::reading, UinputAccess::writable, "On", ""},
+        {TouchpadStatus::State::noTouchpad, UinputAccess::writable, "No touchpad found", ""},
+        {TouchpadStatus::State::unreadable, UinputAccess::writable,
+         "Touchpad not readable: install the rule", ""},
+        {TouchpadStatus::State::noLibrary, UinputAccess::writable, "Touchpad library missing", ""},
+        {TouchpadStatus::State::reading, UinputAccess::missing, "Virtual keyboard missing",
+         "Virtual keyboard missing: load the uinput module"},
+        {TouchpadStatus::State::reading, UinputAccess::notWritable, "Virtual keyboard not allowed",
+         "Virtual keyboard not allowed: install the rule"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        access.touchpadsStarted({c.touchpads, {}, {}});
+        keyboard = c.keyboard;
+        page->pollTrust();
+        QApplication::processEvents();
+        EXPECT_EQ(page->subtitle()->text().toStdString(), c.header);
+        EXPECT_EQ(page->subtitle()->shownText().toStdString(), c.header) << "cut";
+        EXPECT_EQ(page->subtitle()->toolTip().toStdString(), c.toolTip);
+    }
+    access.touchpadsStarted(before);
+    Accessibility::setAccessCheck(nullptr);
 }
 
 // Every text a page shows or gives assistive technology, its pop-ups' items
@@ -341,18 +385,31 @@ TEST_F(PageFixture, PagesSayTouchpadAndKeyboardLight) {
     EXPECT_TRUE(textsOf(main).contains(QStringLiteral("Keyboard light up or down.")));
 }
 
-TEST(AboutPage, ShowsTheVersionLineAndOpensTheNotices) {
-    AboutPage page;
+// The fault: with nothing to open the notices, the link did nothing, silently.
+TEST(AboutPage, ShowsTheVersionLineOpensTheNoticesAndSaysWhereTheyAre) {
+    EXPECT_EQ(AboutPage().noticesLink() != nullptr, AboutInfo::noticesPath().has_value());
+    AboutPage page(std::string("/opt/l/share/lumaret/THIRD-PARTY-NOTICES.txt"));
     EXPECT_EQ(page.versionLine()->text(),
               QStringLiteral("Version " LUMARET_VERSION " (") + LUMARET_BUILD_NUMBER + ")");
     ASSERT_NE(page.rightsLine(), nullptr);
-    if (page.noticesLink() != nullptr) {
+    ASSERT_NE(page.noticesLink(), nullptr);
+    page.show();
+    EXPECT_FALSE(page.noticesWhere()->isVisible());
+    for (const bool opens : {true, false}) {
         QString opened;
-        AboutPage::setOpener([&](const QString& file) { opened = file; });
+        AboutPage::setOpener([&](const QString& file) {
+            opened = file;
+            return opens;
+        });
         page.noticesLink()->click();
-        EXPECT_TRUE(opened.endsWith("THIRD-PARTY-NOTICES.txt"));
-        AboutPage::setOpener(nullptr);
+        EXPECT_EQ(opened, "/opt/l/share/lumaret/THIRD-PARTY-NOTICES.txt");
+        EXPECT_TRUE(page.noticesWhere()->isVisible());
+        EXPECT_EQ(page.noticesWhere()->text(),
+                  (opens ? QStringLiteral("If nothing opened, the notices are at ")
+                         : QStringLiteral("Nothing could open the notices. They are at ")) +
+                      opened);
     }
+    AboutPage::setOpener(nullptr);
 }
 
 class AreaPageTest : public PageFixture {

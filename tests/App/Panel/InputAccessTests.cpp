@@ -5,6 +5,7 @@
 #include "PanelFixture.h"
 #include "Platform/Dispatch/ReadableWatch.h"
 #include "Platform/Input/FakePermissionWatch.h"
+#include "Platform/Input/FakeUdevRuleFolders.h"
 #include "Platform/Input/InotifyPermissionWatch.h"
 #include "Platform/Log/CapturingLogSink.h"
 
@@ -47,6 +48,8 @@ protected:
             access.touchpadsStarted(padReadable ? TouchpadStatus{} : unreadable());
         };
         subscription = access.subscribe([this] { ++changes; });
+        // No rule installed, whatever this machine has.
+        access.ruleFolders = folders;
     }
     ~InputAccessTest() override { FakePermissionWatch::uninstall(); }
 
@@ -61,6 +64,7 @@ protected:
     int reopens = 0;
     int changes = 0;
     Subscription subscription;
+    std::shared_ptr<FakeUdevRuleFolders> folders = std::make_shared<FakeUdevRuleFolders>();
 };
 
 // The fault: the permission was polled every two seconds, the virtual
@@ -95,6 +99,25 @@ TEST_F(InputAccessTest, TheWatchTurnsBothHalvesReadyWithoutPollingOrRestart) {
     advance(1);
     EXPECT_EQ(keyboards, 1);
     EXPECT_EQ(reopens, 1);
+}
+
+// The rule's folders are asked only about a missing node, afresh each time:
+// a rule installed before the module is loaded counts at the next look.
+TEST_F(InputAccessTest, AMissingNodeAsksWhetherItsRuleIsInstalledAndNothingElseDoes) {
+    access.touchpadsStarted({TouchpadStatus::State::noTouchpad, {}, {}});
+    access.refresh();
+    EXPECT_EQ(access.state().keyboard, UinputAccess::notWritable);
+    EXPECT_FALSE(access.state().keyboardRuleInstalled);
+    EXPECT_TRUE(access.state().noTouchpad);
+    EXPECT_EQ(folders->asked, 0);
+
+    keyboardLoss = UinputAccess::missing;
+    access.refresh();
+    EXPECT_EQ(access.state().steps().size(), 2U);
+    folders->rules.insert(std::string(InputAccess::keyboardRule));
+    EXPECT_TRUE(access.state().keyboardRuleInstalled);
+    EXPECT_EQ(access.state().steps().size(), 1U);
+    EXPECT_FALSE(access.state(UinputAccess::writable).keyboardRuleInstalled);
 }
 
 TEST_F(InputAccessTest, EachMissingHalfIsLoggedOnceWithItsRule) {
@@ -238,8 +261,9 @@ TEST_F(InputAccessTest, TheTooltipAndHeaderSayWhyNoTouchpadIsReadAndNoKeyPressed
 }
 
 // What the welcome window and the general page say for each mix of missing
-// halves: the headline counts what is missing, the commands are those of the
-// missing steps only.
+// halves: the headline counts every step still to come, the commands are those
+// of the missing steps only, and "the rules" are spoken of only while a rule
+// is to be installed.
 TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
     const std::string modprobe = "sudo modprobe uinput\n"
                                  "echo uinput | sudo tee /etc/modules-load.d/uinput.conf";
@@ -253,6 +277,7 @@ TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
     const std::string apply = "sudo udevadm control --reload\n"
                               "sudo udevadm trigger --subsystem-match=input \\\n"
                               "    --subsystem-match=misc --action=change";
+    using enum UinputAccess;
     const struct {
         InputAccessState state;
         const char* headline;
@@ -260,32 +285,54 @@ TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
         std::string commands;
         const char* missing;
     } cases[] = {
-        {{UinputAccess::writable, false},
+        {{.keyboard = writable},
          "Lumaret is ready",
          "Input access is allowed. Slide along the edges of the touchpad to try it.",
          "",
          ""},
-        {{UinputAccess::notWritable, false},
+        // Nothing to read yet: ready, but not for sliding.
+        {{.keyboard = writable, .noTouchpad = true},
+         "Input access is ready",
+         "No touchpad was found. One plugged in later is picked up at once: then slide along its "
+         "edges to try it.",
+         "",
+         ""},
+        // The node is root's: the rule is the one step, installed or not.
+        {{.keyboard = notWritable},
          "One permission, and Lumaret is ready",
          "Lumaret needs input access once: install the udev rule for its virtual keyboard.",
          keyboardInstall + "\n" + apply,
          "The virtual keyboard's rule is not installed."},
-        {{UinputAccess::writable, true},
+        {{.keyboard = writable, .touchpadsUnreadable = true},
          "One permission, and Lumaret is ready",
          "Lumaret needs input access once: install the udev rule for the touchpad.",
          touchpadInstall + "\n" + apply,
          "The touchpad's rule is not installed."},
-        {{UinputAccess::notWritable, true},
+        {{.keyboard = notWritable, .touchpadsUnreadable = true, .noTouchpad = false},
          "Two permissions, and Lumaret is ready",
          "Lumaret needs input access once: install the two udev rules it ships.",
          bothInstall + "\n" + apply,
          "The virtual keyboard's rule is not installed.\nThe touchpad's rule is not installed."},
-        {{UinputAccess::missing, false},
+        // No node: the module, and the rule that opens the node it makes.
+        {{.keyboard = missing},
+         "Two steps, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module and install the udev rule for "
+         "its virtual keyboard.",
+         modprobe + "\n" + keyboardInstall + "\n" + apply,
+         "The uinput module is not loaded.\nThe virtual keyboard's rule is not installed."},
+        {{.keyboard = missing, .keyboardRuleInstalled = true},
          "One step, and Lumaret is ready",
          "Lumaret needs input access once: load the uinput module.",
          modprobe,
          "The uinput module is not loaded."},
-        {{UinputAccess::missing, true},
+        {{.keyboard = missing, .touchpadsUnreadable = true},
+         "Three steps, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module and install the two udev rules "
+         "it ships.",
+         modprobe + "\n" + bothInstall + "\n" + apply,
+         "The uinput module is not loaded.\nThe virtual keyboard's rule is not installed.\nThe "
+         "touchpad's rule is not installed."},
+        {{.keyboard = missing, .touchpadsUnreadable = true, .keyboardRuleInstalled = true},
          "Two steps, and Lumaret is ready",
          "Lumaret needs input access once: load the uinput module and install the udev rule for "
          "the touchpad.",
@@ -297,20 +344,44 @@ TEST(InputAccessWords, EachMixOfMissingHalvesIsCountedAndGivenItsCommands) {
         EXPECT_EQ(c.state.ready(), c.state.steps().empty());
         EXPECT_EQ(c.state.headline(), c.headline);
         EXPECT_EQ(c.state.subtitle(), c.subtitle);
-        EXPECT_EQ(c.state.commands("/r/70-lumaret-touchpad.rules", "/r/70-lumaret-uinput.rules"),
-                  c.commands);
+        const std::string commands =
+            c.state.commands("/r/70-lumaret-touchpad.rules", "/r/70-lumaret-uinput.rules");
+        EXPECT_EQ(commands, c.commands);
         EXPECT_EQ(c.state.missingLines(), c.missing);
         const std::string instructions = c.state.instructions();
         EXPECT_EQ(instructions.find("uinput module") != std::string::npos,
                   c.state.keyboard == UinputAccess::missing)
             << instructions;
         EXPECT_EQ(instructions.find("70-lumaret-uinput.rules") != std::string::npos,
-                  c.state.keyboard == UinputAccess::notWritable)
+                  commands.find("70-lumaret-uinput.rules") != std::string::npos)
             << instructions;
         EXPECT_EQ(instructions.find("70-lumaret-touchpad.rules") != std::string::npos,
                   c.state.touchpadsUnreadable)
             << instructions;
+        const bool ruleShown = commands.find("udevadm") != std::string::npos;
+        EXPECT_EQ(c.state.privacyNote().find("rules") != std::string::npos, ruleShown)
+            << c.state.privacyNote();
     }
+}
+
+// The fault: with no node the window counted the module alone, and once it
+// was loaded the rule came as a new step.
+TEST(InputAccessWords, TheCountNeverGrowsAsTheStepsAreTaken) {
+    using enum UinputAccess;
+    const std::vector<std::vector<InputAccessState>> ways = {
+        // The module, then the rule.
+        {{.keyboard = missing, .touchpadsUnreadable = true},
+         {.keyboard = notWritable, .touchpadsUnreadable = true},
+         {.keyboard = notWritable},
+         {}},
+        // The rules first, then the module.
+        {{.keyboard = missing, .touchpadsUnreadable = true},
+         {.keyboard = missing, .keyboardRuleInstalled = true},
+         {}},
+    };
+    for (const auto& way : ways)
+        for (std::size_t i = 1; i < way.size(); ++i)
+            EXPECT_LT(way[i].steps().size(), way[i - 1].steps().size()) << way[i].headline();
 }
 
 TEST(InputAccessWords, AFailedOpenOfTheNodeTellsAMissingModuleFromARefusal) {

@@ -4,13 +4,22 @@
 #include "App/UI/OnboardingView.h"
 #include "App/UI/OnboardingWindowController.h"
 #include "App/UI/Panel/PanelView/WrappedText.h"
+#include "App/UI/Settings/Components/FocusRing.h"
+#include "App/UI/Settings/Theme/PanelEnvironment.h"
+#include "App/UI/WindowFit.h"
 #include "PanelFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace lumaret::test {
 namespace {
@@ -135,24 +144,94 @@ TEST_F(Onboarding, ItNamesBothRulesCopiesTheirCommandsAndSaysWhenHelpDidNotOpen)
                   path.empty() ? "The help page is not installed; the README says the same."
                                : c.line);
     }
+    // The fault: the line of the last time stayed when the window was opened again.
+    view->pressCancel();
+    controller.show();
+    EXPECT_FALSE(view->helpFailed()->isVisibleTo(controller.window()));
 }
 
-// The fault: the headline said one permission whatever was missing, and a
-// missing uinput node was taken for a missing rule.
-TEST_F(Onboarding, ItCountsWhatIsMissingAndFollowsTheStepsAsTheyAreTaken) {
-    missing = {UinputAccess::missing, true};
+// The fault: with no uinput node the window counted the module alone, and
+// once it was loaded the rule came as a new step.
+TEST_F(Onboarding, ItCountsEveryStepAtOnceAndTheCountOnlyGoesDown) {
+    missing = {.keyboard = UinputAccess::missing, .touchpadsUnreadable = true};
     controller.show();
     OnboardingView* view = controller.view();
-    EXPECT_EQ(view->headline()->text(), "Two steps, and Lumaret is ready");
-    EXPECT_TRUE(view->commands()->toPlainText().startsWith("sudo modprobe uinput\n"));
-    EXPECT_TRUE(view->hint()->text().contains("uinput module"));
+    EXPECT_EQ(view->headline()->text(), "Three steps, and Lumaret is ready");
+    const QString commands = view->commands()->toPlainText();
+    EXPECT_TRUE(commands.startsWith("sudo modprobe uinput\n")) << commands.toStdString();
+    EXPECT_TRUE(commands.contains("70-lumaret-uinput.rules")) << commands.toStdString();
+    EXPECT_TRUE(commands.contains("70-lumaret-touchpad.rules")) << commands.toStdString();
 
-    missing = {UinputAccess::notWritable, false}; // loaded; its node is root's
+    missing = {.keyboard = UinputAccess::notWritable, .touchpadsUnreadable = true}; // loaded
+    controller.model().permissionChanged();
+    EXPECT_EQ(view->headline()->text(), "Two permissions, and Lumaret is ready");
+    EXPECT_FALSE(view->commands()->toPlainText().contains("modprobe"));
+
+    missing = {.keyboard = UinputAccess::notWritable};
     controller.model().permissionChanged();
     EXPECT_EQ(view->headline()->text(), "One permission, and Lumaret is ready");
-    EXPECT_FALSE(view->commands()->toPlainText().contains("modprobe"));
-    EXPECT_TRUE(view->commands()->toPlainText().contains("70-lumaret-uinput.rules"));
     EXPECT_FALSE(view->commands()->toPlainText().contains("70-lumaret-touchpad.rules"));
+}
+
+// Each page of the window, as the user meets it.
+TEST_F(Onboarding, EachStateShowsItsPage) {
+    const struct {
+        InputAccessState state;
+        const char* headline;
+        const char* subtitle;
+        bool waiting;
+        const char* firstCommand;
+        bool rulesNamed;
+    } cases[] = {
+        {{.keyboard = UinputAccess::missing},
+         "Two steps, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module and install the udev rule for "
+         "its virtual keyboard.",
+         true,
+         "sudo modprobe uinput",
+         true},
+        // The rule is installed: the module is all, and no rule is spoken of.
+        {{.keyboard = UinputAccess::missing, .keyboardRuleInstalled = true},
+         "One step, and Lumaret is ready",
+         "Lumaret needs input access once: load the uinput module.",
+         true,
+         "sudo modprobe uinput",
+         false},
+        {{.keyboard = UinputAccess::notWritable},
+         "One permission, and Lumaret is ready",
+         "Lumaret needs input access once: install the udev rule for its virtual keyboard.",
+         true,
+         "cd ",
+         true},
+        {{.keyboard = UinputAccess::writable, .noTouchpad = true},
+         "Input access is ready",
+         "No touchpad was found. One plugged in later is picked up at once: then slide along its "
+         "edges to try it.",
+         false,
+         "",
+         false},
+    };
+    controller.show();
+    OnboardingView* view = controller.view();
+    QWidget* window = controller.window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headline);
+        missing = c.state; // ready or not
+        controller.model().permissionChanged();
+        EXPECT_EQ(view->headline()->text().toStdString(), c.headline);
+        EXPECT_EQ(view->subtitle()->text().toStdString(), c.subtitle);
+        EXPECT_EQ(view->commands()->isVisibleTo(window), c.waiting);
+        EXPECT_EQ(view->openButton()->isVisibleTo(window), c.waiting);
+        EXPECT_EQ(view->laterButton()->isVisibleTo(window), c.waiting);
+        EXPECT_EQ(view->doneButton()->isVisibleTo(window), !c.waiting);
+        EXPECT_EQ(view->allowedMark()->isVisibleTo(window), !c.waiting);
+        if (c.waiting) {
+            EXPECT_TRUE(view->commands()->toPlainText().startsWith(c.firstCommand));
+        }
+        const QString texts = view->hint()->text() + view->privacyNote()->text();
+        EXPECT_EQ(texts.contains("rules") && view->hint()->isVisibleTo(window), c.rulesNamed)
+            << texts.toStdString();
+    }
 }
 
 // The fault: shown again from the panel, the window still said "Copied".
@@ -189,6 +268,130 @@ TEST_F(Onboarding, ReturnPressesTheDefaultButtonAndEscOnlyWhileWaiting) {
     EXPECT_TRUE(controller.window()->isVisible()) << "no Later once allowed";
     controller.view()->pressDefault();
     EXPECT_FALSE(controller.window()->isVisible()) << "Done closes";
+}
+
+// The fault: the window was as tall as its content, taller than a screen at
+// 150 %, with its buttons below the screen's edge.
+TEST_F(Onboarding, ItFitsTheScreenAndScrollsAllButItsButtons) {
+    // 1366 x 768 at 150 %, under a 24 px bar.
+    const QRect area(0, 24, 910, 488);
+    controller.availableArea = [&](const QScreen&) {
+        return area;
+    };
+    missing = {.keyboard = UinputAccess::missing, .touchpadsUnreadable = true};
+    controller.show();
+    QWidget* window = controller.window();
+    OnboardingView* view = controller.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_GT(view->fittingHeight(), area.height());
+    EXPECT_EQ(window->frameGeometry().height(), area.height()) << "the frame counted";
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "placed wholly on the screen";
+    for (QPushButton* button : {view->laterButton(), view->openButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QRect onWindow(button->mapTo(window, QPoint()), button->size());
+        EXPECT_TRUE(window->rect().contains(onWindow));
+    }
+    // The commands box's last line is reached by scrolling, as Tab does.
+    QScrollArea* scroll = view->scrollArea();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    view->copyButton()->setFocus(Qt::TabFocusReason);
+    scroll->ensureWidgetVisible(view->copyButton());
+    QApplication::processEvents();
+    const QRect box(view->commands()->mapTo(scroll->viewport(), QPoint()),
+                    view->commands()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(box)) << "the whole box, last line included";
+    const QRect copy(view->copyButton()->mapTo(scroll->viewport(), QPoint()),
+                     view->copyButton()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(copy)) << "and the button under it";
+
+    // With little to do it needs no scrolling, and shown again it starts at the top.
+    missing = {.keyboard = UinputAccess::writable, .noTouchpad = true};
+    controller.model().permissionChanged();
+    QApplication::processEvents();
+    EXPECT_EQ(window->height(), view->fittingHeight());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+// The fault: "Open help" looked the same focused or not, and the commands box
+// showed no ring at all.
+TEST_F(Onboarding, TabVisitsFourStopsAndEachShowsOurRing) {
+    controller.show();
+    QWidget* window = controller.window();
+    OnboardingView* view = controller.view();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (!stops.empty() && focus == stops.front()))
+            break;
+        stops.push_back(focus);
+    }
+    const std::vector<QWidget*> expected{view->commands(), view->copyButton(), view->laterButton(),
+                                         view->openButton()};
+    // The same cycle, wherever the window's first focus put it.
+    const auto first = std::find(stops.begin(), stops.end(), expected.front());
+    std::rotate(stops.begin(), first != stops.end() ? first : stops.begin(), stops.end());
+    EXPECT_EQ(stops, expected);
+    const QColor ring = FocusRing::color.resolve(PanelEnvironment::appearance()).toQColor();
+    for (QWidget* stop : expected) {
+        SCOPED_TRACE(stop->accessibleName().isEmpty() ? stop->metaObject()->className()
+                                                      : stop->accessibleName().toStdString());
+        // The middle of the ring's left and bottom strokes, around the control.
+        QWidget* frame = stop->parentWidget();
+        const QPointF left(1, frame->height() / 2.0);
+        const QPointF bottom(frame->width() / 2.0, frame->height() - 1.0);
+        for (const double dpr : {1.0, 2.0}) {
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage focused = render(*frame, dpr);
+            EXPECT_TRUE(near(at(focused, left), ring, 40))
+                << at(focused, left).name().toStdString();
+            EXPECT_TRUE(near(at(focused, bottom), ring, 40));
+            (stop == expected.front() ? expected.back() : expected.front())
+                ->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage unfocused = render(*frame, dpr);
+            EXPECT_FALSE(near(at(unfocused, left), ring, 40));
+        }
+    }
+}
+
+TEST(WindowFit, TheFramedWindowNeverLeavesTheAvailableArea) {
+    const QRect area(0, 24, 910, 488); // 1366 x 768 at 150 %, under a 24 px bar
+    const QMargins frame(1, 14, 1, 1);
+    const struct {
+        int wanted;
+        int height;
+    } heights[] = {{300, 300}, {473, 473}, {474, 473}, {730, 473}};
+    for (const auto& c : heights)
+        EXPECT_EQ(WindowFit::height(c.wanted, area, frame), c.height) << c.wanted;
+    EXPECT_EQ(WindowFit::height(730, area, {}), 488);
+
+    const struct {
+        QSize size;
+        bool centre;
+        QPoint from;
+        QPoint to;
+    } places[] = {
+        {{480, 300}, true, {}, {214, 110}},
+        {{480, 473}, true, {}, {214, 24}},
+        // Moved the least back inside: up from below, right from the left.
+        {{480, 473}, false, {100, 200}, {100, 24}},
+        {{480, 300}, false, {-50, 30}, {0, 30}},
+        {{480, 300}, false, {500, 30}, {428, 30}},
+        // Larger than the area: its top-left corner stays reachable.
+        {{1000, 600}, true, {}, {0, 24}},
+    };
+    for (const auto& c : places) {
+        const QPoint topLeft = WindowFit::place(c.size, frame, area, c.centre, c.from);
+        EXPECT_EQ(topLeft, c.to) << c.size.width() << "x" << c.size.height();
+        if (c.size.width() <= area.width()) {
+            EXPECT_TRUE(area.contains(QRect(topLeft, c.size.grownBy(frame))));
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "App/UI/Settings/Components/LinkButton.h"
 
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -17,8 +18,8 @@ namespace lumaret {
 
 namespace {
 
-std::function<void(const QString&)>& opener() {
-    static std::function<void(const QString&)> open;
+std::function<bool(const QString&)>& opener() {
+    static std::function<bool(const QString&)> open;
     return open;
 }
 
@@ -32,11 +33,14 @@ ElidedLabel* line(const QString& text, int pixelSize, PanelInk::Level ink) {
 
 } // namespace
 
-void AboutPage::setOpener(std::function<void(const QString&)> open) {
+void AboutPage::setOpener(std::function<bool(const QString&)> open) {
     opener() = std::move(open);
 }
 
-AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
+AboutPage::AboutPage(QWidget* parent) : AboutPage(AboutInfo::noticesPath(), parent) {}
+
+AboutPage::AboutPage(const std::optional<std::string>& noticesPath, QWidget* parent)
+    : QWidget(parent) {
     auto* island = new IslandBox(panelIsland(24, true));
     auto* layout = new QVBoxLayout(island);
     layout->setContentsMargins(0, 8, 0, 8);
@@ -59,18 +63,29 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
                     TextStyles::subheadline, PanelInk::Level::secondary);
     layout->addWidget(version_);
 
-    if (const auto path = AboutInfo::noticesPath()) {
+    if (const auto& path = noticesPath) {
         layout->addSpacing(20);
         notices_ = new LinkButton(QStringLiteral("Third-party notices"));
         notices_->setFont(TextStyles::font(TextStyles::subheadline - 1));
         const QString file = QString::fromStdString(*path);
-        connect(notices_, &QAbstractButton::clicked, this, [file] {
-            if (opener())
-                opener()(file);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-        });
         layout->addWidget(notices_, 0, Qt::AlignHCenter);
+        // Where the file is, once pressed: nothing may have opened it.
+        noticesWhere_ = new WrappedText({}, TextStyles::font(TextStyles::subheadline - 1),
+                                        panelInk(PanelInk::Level::secondary));
+        noticesWhere_->hide();
+        auto* where = new QHBoxLayout;
+        where->setContentsMargins(16, 4, 16, 0);
+        where->addWidget(noticesWhere_);
+        layout->addLayout(where);
+        connect(notices_, &QAbstractButton::clicked, this, [this, file] {
+            const bool opened =
+                opener() ? opener()(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            // The desktop's opener says yes even where nothing takes the file.
+            noticesWhere_->setText(
+                opened ? QStringLiteral("If nothing opened, the notices are at ") + file
+                       : QStringLiteral("Nothing could open the notices. They are at ") + file);
+            noticesWhere_->show();
+        });
     }
     if (const auto rights = AboutInfo::rights()) {
         layout->addSpacing(4);

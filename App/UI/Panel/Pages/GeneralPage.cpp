@@ -145,8 +145,7 @@ GeneralPage::GeneralPage(Preferences& prefs, QWidget* parent)
 GeneralPage::~GeneralPage() = default;
 
 InputAccessState GeneralPage::readAccess() {
-    return {Accessibility::keyboardAccess(),
-            InputAccess::shared().touchpads().state == TouchpadStatus::State::unreadable};
+    return InputAccess::shared().state(Accessibility::keyboardAccess());
 }
 
 void GeneralPage::poll() {

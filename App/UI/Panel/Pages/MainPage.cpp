@@ -243,8 +243,10 @@ void MainPage::sync() {
     switch_->blockSignals(true);
     switch_->setOn(settings.enabled);
     switch_->blockSignals(false);
-    subtitle_->setText(qs(
-        MainPageRules::subtitle(settings.enabled, InputAccess::shared().touchpads(), keyboard_)));
+    const TouchpadStatus& touchpads = InputAccess::shared().touchpads();
+    const QString whole = qs(MainPageRules::subtitle(settings.enabled, touchpads, keyboard_));
+    subtitle_->setText(qs(MainPageRules::headerSubtitle(settings.enabled, touchpads, keyboard_)));
+    subtitle_->setToolTip(whole != subtitle_->text() ? whole : QString());
     stripText_->setText(qs(MainPageRules::stripText(keyboard_)));
     strip_->setVisible(!accessibilityAllowed());
     picture_->setHover(hover);

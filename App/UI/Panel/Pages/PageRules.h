@@ -66,6 +66,14 @@ struct MainPageRules {
             return InputAccessState::keyboardHeadline(keyboard);
         return on ? "On" : "Paused";
     }
+    // The same in the room of the panel's header: the keyboard's reason
+    // without its mend, which the header's tooltip, subtitle(), gives.
+    static std::string_view headerSubtitle(bool on, const TouchpadStatus& touchpads = {},
+                                           UinputAccess keyboard = UinputAccess::writable) {
+        if (on && touchpads.isReading() && keyboard != UinputAccess::writable)
+            return InputAccessState::keyboardShortHeadline(keyboard);
+        return subtitle(on, touchpads, keyboard);
+    }
 };
 
 // The feel page's two mapped controls: the speed slider, whose integer

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+namespace lumaret {
+
+// Where a titled window whose content wants some height goes on a screen:
+// with the window manager's frame counted, it is never taller than the
+// screen's available area and lies wholly inside it. Values in, values out.
+struct WindowFit {
+    WindowFit() = delete;
+
+    // The window's own height (without the frame) for content that wants
+    // `wanted`, in `area` with a frame of `frame` (zero while unknown).
+    static int height(int wanted, const QRect& area, const QMargins& frame);
+    // The frame's top-left for a window of `size` (without the frame): centred
+    // in `area` when `centre`, else `frameTopLeft` moved the least that puts
+    // the whole frame inside `area` (at the area's top or left where it is
+    // too big).
+    static QPoint place(QSize size, const QMargins& frame, const QRect& area, bool centre,
+                        QPoint frameTopLeft = {});
+};
+
+} // namespace lumaret
