@@ -133,6 +133,7 @@ start_tray() {
 # Starts the X server, the window manager and (unless `notray` is given) the
 # tray host, and points the environment at them and at the private folders.
 # The screen is 1280x800 unless DESKTOP_SCREEN gives another size (WIDTHxHEIGHT).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_desktop() {
     # The server picks a free display itself and writes its number: tests that
     # start at the same time cannot take the same one.
@@ -151,6 +152,9 @@ start_desktop() {
     waitfor 20 xdotool getdisplaygeometry || fail "Xvfb did not start"
     openbox >/dev/null 2>&1 &
     pids+=($!)
+    # As in a real session, programs start once the window manager runs: a
+    # window mapped while openbox is still starting can be left unmapped.
+    waitfor 20 wm_running || fail "openbox did not start"
     if [ "${1:-}" != notray ]; then
         launch_trayer --transparent false
     fi
