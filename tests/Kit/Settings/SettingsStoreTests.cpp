@@ -1,3 +1,4 @@
+#include "Kit/Coding/SettingsCoding.h"
 #include "Kit/LumaretSettings.h"
 #include "Platform/Defaults/Base64.h"
 #include "Platform/Defaults/JsonFileDefaults.h"
@@ -127,6 +128,49 @@ TEST(SettingsStore, EachMemberPassedOverAtLaunchIsNamedInTheLog) {
         // The leniency itself is unchanged.
         EXPECT_EQ(LumaretSettings::load(defaults, key, true), *LumaretSettings::decode(c.record));
     }
+}
+
+TEST(SettingsStore, ALaunchLogsTheFirstFewProblemsAndCountsTheRest) {
+    const auto badRules = [](int count) {
+        std::string rules;
+        for (int i = 0; i < count; ++i)
+            rules += i == 0 ? "null" : ",null";
+        return "[" + rules + "]";
+    };
+    const std::size_t most = SettingsReadingProblems::listedAtMost;
+    const struct {
+        int badRules;
+        bool repeated; // and "haptics" twice
+        std::size_t unlisted;
+    } cases[] = {
+        {static_cast<int>(most), false, 0},
+        {static_cast<int>(most), true, 1},
+        {static_cast<int>(most) + 1, false, 1},
+        {100000, true, 100000 - most + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badRules);
+        const std::string record = "{\"appRules\":" + badRules(c.badRules) +
+                                   (c.repeated ? R"(,"haptics":true,"haptics":false)" : "") + "}";
+        MemoryDefaults defaults;
+        defaults.setJson(key, record);
+        ScopedLogCapture log;
+        LumaretSettings::loadAtLaunch(defaults, key, true);
+        const auto messages = log.messages();
+        ASSERT_EQ(messages.size(), most + (c.unlisted > 0 ? 1 : 0));
+        EXPECT_EQ(messages.front(),
+                  "stored settings: element 0 of \"appRules\" could not be read; it is left out");
+        EXPECT_EQ(messages[most - 1], "stored settings: element " + std::to_string(most - 1) +
+                                          " of \"appRules\" could not be read; it is left out");
+        if (c.unlisted > 0) {
+            EXPECT_EQ(messages.back(), "stored settings: " + std::to_string(c.unlisted) +
+                                           " more problems, not listed one by one");
+        }
+    }
+    // Counted, not put in words.
+    const auto problems = settingsReadingProblems("{\"appRules\":" + badRules(50) + "}", 2);
+    EXPECT_EQ(problems.listed.size(), 2u);
+    EXPECT_EQ(problems.unlisted, 48u);
 }
 
 TEST(SettingsStore, AnUnusableValueIsKeptAsideAndLoggedBeforeTheFreshRecordIsWritten) {
