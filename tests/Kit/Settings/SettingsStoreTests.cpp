@@ -245,6 +245,50 @@ TEST(SettingsStore, AnEarlierInstallKeyInTheFileCountsWhateverItsValue) {
     }
 }
 
+TEST(SettingsStore, NamesWrittenTwiceInTheFileAreReportedAtLaunch) {
+    const std::string repeatedHere =
+        "defaults file: 1 name(s) written more than once (\"settings\"); the last of each is used";
+    const std::string enabledTwice =
+        "stored settings: member \"enabled\" appears more than once; the last one is used";
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> logged;
+        bool enabled;
+    } cases[] = {
+        {"a clean file",
+         R"({"settings": {"enabled": false, "layout": {"left": "volume"}}})",
+         {},
+         false},
+        {"a member of the record twice",
+         R"({"settings": {"enabled": false, "haptics": true, "enabled": true}})",
+         {enabledTwice},
+         true},
+        {"the record twice",
+         R"({"settings": {"enabled": true}, "x": 1, "settings": {"enabled": false}})",
+         {repeatedHere},
+         false},
+        {"both",
+         R"({"settings": {}, "settings": {"enabled": true, "enabled": false}})",
+         {repeatedHere, enabledTwice},
+         false},
+        {"other names, with what a line cannot show",
+         "{\"a\\u001b[2J\": 1, \"b\": [], \"a\\u001b[2J\": 2, \"b\": {}, \"settings\": {}}",
+         {"defaults file: 2 name(s) written more than once (\"a\xEF\xBF\xBD[2J\", \"b\"); the "
+          "last of each is used"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        writeText(folder.path() / "defaults.json", c.file);
+        ScopedLogCapture log;
+        JsonFileDefaults defaults(folder.path() / "defaults.json");
+        EXPECT_EQ(LumaretSettings::loadAtLaunch(defaults, key, true).enabled, c.enabled);
+        EXPECT_EQ(log.messages(), c.logged);
+    }
+}
+
 TEST(SettingsStore, TheRecordInTheFileIsAReadableObjectAndAnEarlierBase64RecordIsRewritten) {
     TemporaryFolder folder;
     const auto file = folder.path() / "defaults.json";
