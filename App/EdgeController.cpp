@@ -45,6 +45,8 @@ EdgeController::EdgeController(Services services)
       self_(std::make_shared<EdgeController*>(this)), id_(enrol(this)) {
     pending_.reserve(pendingCapacity);
     spare_.reserve(pendingCapacity);
+    pendingParts_.reserve(partsReserved);
+    spareParts_.reserve(partsReserved);
 }
 
 EdgeController::~EdgeController() {
@@ -150,6 +152,10 @@ void EdgeController::deliver(std::span<const GestureEvent> events) {
         return;
     {
         std::lock_guard guard(lock_);
+        for (const GestureEvent& event : events)
+            if (event.kind == GestureEvent::Kind::slideMoved &&
+                pendingParts_.size() < partsCapacity)
+                pendingParts_.push_back(event.delta);
         GestureEvent::enqueue(events, pending_);
         if (drainScheduled_)
             return;
@@ -166,9 +172,12 @@ void EdgeController::drain() {
     // A drain nested in a handler's event loop finds no spare and makes do.
     std::vector<GestureEvent> events = std::move(spare_);
     events.clear();
+    std::vector<double> parts = std::move(spareParts_);
+    parts.clear();
     {
         std::lock_guard guard(lock_);
         events.swap(pending_);
+        parts.swap(pendingParts_);
         drainScheduled_ = false;
     }
     const std::uint64_t flags = services_.modifierFlags();
@@ -177,9 +186,11 @@ void EdgeController::drain() {
         device = touchDevice_;
     }
     Haptics::device = device;
+    std::span<const double> unhandled(parts);
     for (const GestureEvent& event : events)
-        handle(event, flags);
+        handle(event, flags, unhandled);
     spare_ = std::move(events);
+    spareParts_ = std::move(parts);
 }
 
 ActionLayout EdgeController::effectiveLayout() const {
@@ -190,7 +201,8 @@ void EdgeController::showNotice(Notice notice) {
     services_.showNotice(notice);
 }
 
-void EdgeController::handle(const GestureEvent& event, std::uint64_t flags) {
+void EdgeController::handle(const GestureEvent& event, std::uint64_t flags,
+                            std::span<const double>& parts) {
     switch (event.kind) {
     case GestureEvent::Kind::zoneTouchDown:
         refreshAbilities();
@@ -205,7 +217,9 @@ void EdgeController::handle(const GestureEvent& event, std::uint64_t flags) {
     }
     case GestureEvent::Kind::slideMoved: {
         const bool fine = (flags & alternateMask) != 0;
-        move(event.delta * SlideScale::factor(fine), fine, event.moves);
+        const auto own = parts.first(std::min<std::size_t>(event.moves, parts.size()));
+        parts = parts.subspan(own.size());
+        move(event.delta * SlideScale::factor(fine), fine, event.moves, own);
         break;
     }
     case GestureEvent::Kind::slideEnded:

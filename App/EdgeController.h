@@ -164,9 +164,12 @@ public:
 
     // The slide members, on the main thread. A move that carries `moves`
     // recognised moves (folded while the main thread lagged) may press the
-    // keys of each: the limit is per recognised move.
+    // keys of each: the limit is per recognised move. `parts` are those moves'
+    // own deltas as recognised, where the hand-off kept them (scaled here as
+    // `delta` was); track skips are stepped move by move, and moves without a
+    // part count as equal shares of the rest of `delta`.
     std::optional<Slide> beginSlide(SlideAction action);
-    void move(double delta, bool fine, std::uint32_t moves = 1);
+    void move(double delta, bool fine, std::uint32_t moves = 1, std::span<const double> parts = {});
     void ddcReadFinished(const BrightnessTarget::Choice& choice, std::optional<double> level);
 
     // Finds a controller by its number; nullptr once it is gone. Work queued
@@ -178,10 +181,16 @@ private:
     // Events waiting for the main thread beyond this many (after moves merge)
     // make the hand-off allocate; a slide needs three or four.
     static constexpr std::size_t pendingCapacity = 64;
+    // Each move's own delta is kept beside the folded queue up to this many
+    // (minutes of moves); later ones until the next drain go without.
+    static constexpr std::size_t partsCapacity = 1u << 16;
+    // Room kept for them, so that a lagging main thread costs no allocation.
+    static constexpr std::size_t partsReserved = 256;
 
     void deliver(std::span<const GestureEvent> events);
     void drain();
-    void handle(const GestureEvent& event, std::uint64_t flags);
+    // Takes the parts of a move from the front of `parts`.
+    void handle(const GestureEvent& event, std::uint64_t flags, std::span<const double>& parts);
     void startWatchdog();
     void stopWatchdog();
     void watchdogFired(std::uint64_t generation);
@@ -204,6 +213,9 @@ private:
     bool enabled_ = true;
     double lastFrameAt_ = -1e300;
     std::vector<GestureEvent> pending_;
+    // The own delta of every move in `pending_`, in order: the track stepper
+    // drops the excess at each skip, so a folded delta would skip fewer tracks.
+    std::vector<double> pendingParts_;
     bool drainScheduled_ = false;
     std::map<std::uint64_t, PointerPoint> touchAnchors_;
     bool holdPointer_ = true;
@@ -214,6 +226,7 @@ private:
     // The room of the last handled batch, handed back to `pending_` at the
     // next drain, so that the hand-off keeps reusing two buffers.
     std::vector<GestureEvent> spare_;
+    std::vector<double> spareParts_;
     LumaretSettings settings_;
     std::optional<std::string> frontmost_;
     Abilities abilities_;

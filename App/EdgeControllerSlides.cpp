@@ -1,6 +1,7 @@
 #include "App/EdgeController.h"
 
 #include "App/Haptics.h"
+#include "Kit/Gesture/SlideScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,14 +155,15 @@ void pressKeys(const EdgeController::Services& services, int keys, MediaKey up, 
 
 } // namespace
 
-void EdgeController::move(double delta, bool fine, std::uint32_t moves) {
+void EdgeController::move(double delta, bool fine, std::uint32_t moves,
+                          std::span<const double> parts) {
     if (!slide_)
         return;
     // A frame's move is held to keyLimit presses, so that a jump of the
     // finger presses no more; moves folded while the main thread lagged keep
     // theirs, so that a busy moment loses none of a steady slide's presses.
-    const int limit =
-        keyLimit * static_cast<int>(std::clamp<std::uint32_t>(moves, 1, maxFoldedMoves));
+    const std::uint32_t carried = std::clamp<std::uint32_t>(moves, 1, maxFoldedMoves);
+    const int limit = keyLimit * static_cast<int>(carried);
     std::visit(
         Overloaded{
             [&](VolumeSlide& slide) {
@@ -203,7 +205,7 @@ void EdgeController::move(double delta, bool fine, std::uint32_t moves) {
                 // Replaces the case we are visiting: nothing of it is used after this.
                 slide_ = KeyboardSlide{KeyLevelStepper(clampLevel(*start), settings_.slideSpeed)};
                 Haptics::tick(Haptics::Fallback::alignment);
-                move(delta, fine, moves);
+                move(delta, fine, moves, parts);
             },
             [&](BrightnessDDCSlide& slide) {
                 const auto step = slide.stepper.move(delta);
@@ -215,12 +217,30 @@ void EdgeController::move(double delta, bool fine, std::uint32_t moves) {
                     Haptics::tick(Haptics::Fallback::levelChange);
             },
             [&](TracksSlide& slide) {
-                const auto skip = slide.stepper.move(delta);
-                if (!skip)
-                    return;
-                services_.pressMediaKey(
-                    *skip == TrackStepper::Skip::next ? MediaKey::next : MediaKey::previous, false);
-                Haptics::tick(Haptics::Fallback::levelChange);
+                // The stepper drops a skip's excess, which depends on each
+                // move's size: folded moves step one by one, as they came.
+                bool skipped = false;
+                const auto step = [&](double part) {
+                    const auto skip = slide.stepper.move(part);
+                    if (!skip)
+                        return;
+                    services_.pressMediaKey(*skip == TrackStepper::Skip::next ? MediaKey::next
+                                                                              : MediaKey::previous,
+                                            false);
+                    skipped = true;
+                };
+                const double factor = SlideScale::factor(fine);
+                const std::size_t known = std::min<std::size_t>(parts.size(), carried);
+                double rest = delta;
+                for (const double part : parts.first(known)) {
+                    step(part * factor);
+                    rest -= part * factor;
+                }
+                const std::size_t unknown = carried - known;
+                for (std::size_t i = 0; i < unknown; ++i)
+                    step(rest / static_cast<double>(unknown));
+                if (skipped)
+                    Haptics::tick(Haptics::Fallback::levelChange);
             },
             [&](KeysSlide& slide) {
                 const int n = slide.stepper.move(delta, limit);

@@ -128,14 +128,23 @@ template <class T> void readMember(const Json& record, std::string_view key, T& 
 
 } // namespace
 
-std::vector<std::string> settingsReadingProblems(std::string_view json) {
-    std::vector<std::string> problems;
+SettingsReadingProblems settingsReadingProblems(std::string_view json, std::size_t listed) {
+    SettingsReadingProblems problems;
+    // Put in words only while there is room for them.
+    const auto add = [&](const auto& describe) {
+        if (problems.listed.size() < listed)
+            problems.listed.push_back(describe());
+        else
+            ++problems.unlisted;
+    };
     const std::optional<Json> record = parseStoredJson(json);
     if (!record || !record->is_object())
         return problems;
     const auto check = [&](std::string_view key, bool (*isReadable)(const Json&)) {
         if (const Json* value = member(*record, key); value != nullptr && !isReadable(*value))
-            problems.push_back("member " + quoted(key) + " could not be read; its default is used");
+            add([&] {
+                return "member " + quoted(key) + " could not be read; its default is used";
+            });
     };
     const auto isBool = [](const Json& v) {
         return v.is_boolean();
@@ -164,20 +173,23 @@ std::vector<std::string> settingsReadingProblems(std::string_view json) {
     if (const Json* rules = member(*record, "appRules"); rules != nullptr && rules->is_array())
         for (std::size_t i = 0; i < rules->size(); ++i)
             if (!Lossy<AppRule>::decode((*rules)[i]).value)
-                problems.push_back("element " + std::to_string(i) +
-                                   " of \"appRules\" could "
-                                   "not be read; it is left out");
+                add([&] {
+                    return "element " + std::to_string(i) +
+                           " of \"appRules\" could not be read; it is left out";
+                });
     check("cornerShortcuts", isShortcutMap);
     check("spans", isObject);
     if (const Json* spans = member(*record, "spans"); spans != nullptr && spans->is_object())
         for (Edge edge : allCases<Edge>())
             if (const auto found = spans->find(toString(edge));
                 found != spans->end() && !Lossy<EdgeSpan>::decode(*found).value)
-                problems.push_back("member " + quoted(toString(edge)) +
-                                   " of \"spans\" could not be read; it is left out");
+                add([&] {
+                    return "member " + quoted(toString(edge)) +
+                           " of \"spans\" could not be read; it is left out";
+                });
     check("magicTrackpad", isBool);
     for (const std::string& name : repeatedMembers(json))
-        problems.push_back("member " + name + " appears more than once; the last one is used");
+        add([&] { return "member " + name + " appears more than once; the last one is used"; });
     return problems;
 }
 

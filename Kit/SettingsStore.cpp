@@ -88,8 +88,12 @@ LumaretSettings LumaretSettings::loadAtLaunch(UserDefaults& defaults, const std:
     LumaretSettings settings = loadStored(defaults, keyboardBacklight, stored);
     if (stored.kind == Stored::Kind::record) {
         // Read leniently, but not in silence: once per launch, what was passed over.
-        for (const std::string& problem : settingsReadingProblems(stored.text))
+        const SettingsReadingProblems problems = settingsReadingProblems(stored.text);
+        for (const std::string& problem : problems.listed)
             Log::app().error("stored settings: %{public}s", problem);
+        if (problems.unlisted > 0)
+            Log::app().error("stored settings: %lu more problems, not listed one by one",
+                             static_cast<unsigned long>(problems.unlisted));
         return settings; // a record of an earlier version is rewritten at the next save
     }
     // An unusable value is written over only once a copy of it is safe.

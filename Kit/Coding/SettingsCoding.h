@@ -2,6 +2,7 @@
 
 #include "Kit/LumaretSettings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,20 @@ SettingsEncoding encodeSettings(const LumaretSettings& settings);
 // record's own names that is there but could not be read (it took its default),
 // each element or entry that was left out, and each of its names that appears
 // more than once (the last one counts); in the order of the record's members.
-// Fixed texts naming only the record's own members, safe to log. Nothing for
-// a record that reads cleanly, or for text that is no record at all.
-std::vector<std::string> settingsReadingProblems(std::string_view json);
+// Fixed texts naming only the record's own members, safe to log. The first
+// `listed` are put in words and the rest only counted, so that a record of a
+// million bad rules costs no million texts. Nothing for a record that reads
+// cleanly, or for text that is no record at all.
+struct SettingsReadingProblems {
+    static constexpr std::size_t listedAtMost = 10;
+
+    std::vector<std::string> listed;
+    std::size_t unlisted = 0;
+
+    bool operator==(const SettingsReadingProblems&) const = default;
+};
+SettingsReadingProblems
+settingsReadingProblems(std::string_view json,
+                        std::size_t listed = SettingsReadingProblems::listedAtMost);
 
 } // namespace lumaret

@@ -1,7 +1,9 @@
 #include "Platform/Defaults/JsonFileDefaults.h"
 
 #include "Kit/Log.h"
+#include "Kit/Text/UTF8.h"
 #include "Platform/Defaults/Base64.h"
+#include "Platform/Defaults/JsonMembers.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <nlohmann/json.hpp>
@@ -255,6 +257,28 @@ int createUnused(const fs::path& folder, const std::string& base, std::string& n
     return -1;
 }
 
+// One line for the names written more than once, a few of them named.
+void reportRepeatedNames(const std::map<std::string, int>& written) {
+    constexpr std::size_t namesShown = 5;
+    constexpr std::size_t longestName = 64;
+    std::size_t repeated = 0;
+    std::string names;
+    for (const auto& [name, count] : written) {
+        if (count < 2)
+            continue;
+        if (++repeated > namesShown)
+            continue;
+        names += (names.empty() ? "\"" : ", \"") + displayableText(boundedUTF8(name, longestName)) +
+                 "\"";
+    }
+    if (repeated == 0)
+        return;
+    Log::app().error("defaults file: %lu name(s) written more than once (%{public}s%{public}s); "
+                     "the last of each is used",
+                     static_cast<unsigned long>(repeated), names,
+                     std::string(repeated > namesShown ? ", ..." : ""));
+}
+
 } // namespace
 
 JsonFileDefaults::JsonFileDefaults(std::filesystem::path file) : file_(std::move(file)) {
@@ -386,6 +410,17 @@ void JsonFileDefaults::loadLocked() {
     }
     for (const auto& [key, value] : root.items())
         values_.insert_or_assign(key, valueFromJson(value));
+    // Values that stay JSON keep their text as written, so that what reads
+    // them sees it whole (a member named twice in a record). The parser kept
+    // the last of a name written twice; so does this.
+    std::map<std::string, int> written;
+    for (const auto& [key, asWritten] : jsonMembersAsWritten(*text)) {
+        ++written[key];
+        if (const auto found = values_.find(key); found != values_.end())
+            if (auto* json = std::get_if<JsonValue>(&found->second))
+                json->text = asWritten;
+    }
+    reportRepeatedNames(written);
 }
 
 bool JsonFileDefaults::writeLocked() {

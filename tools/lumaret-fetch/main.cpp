@@ -6,10 +6,12 @@
 // URL is one argument, taken literally. Only https addresses are fetched
 // (plain http only from this machine), up to a few redirects are followed and
 // none may lead anywhere less safe, only a 200 answer is a feed, the whole
-// fetch may take 15 s and the answer may be 64 KB at most. Anything else ends
-// with one line on standard error and a non-zero status.
+// fetch may take 15 s and the answer may be 64 KB at most, as it arrives and
+// once unpacked. Anything else ends with one line on standard error and a
+// non-zero status.
 #include "App/UpdateFeed.h"
 #include "Kit/Text/UTF8.h"
+#include "tools/lumaret-fetch/UnpackedBody.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -136,6 +138,7 @@ struct Answer {
     int status = 0; // the HTTP status; 0 when there was no HTTP answer
     QByteArray reason;
     QUrl location;
+    QByteArray encoding; // how the body is packed
     QByteArray body;
     bool tooLarge = false;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -147,6 +150,9 @@ Answer get(QNetworkAccessManager& network, const QUrl& url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    // Asked for by us, a packed body reaches us as it came and is unpacked
+    // here, up to the limit; the network code would unpack all of it first.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     QNetworkReply* reply = network.get(request);
     // Qt reads no further ahead of us than one byte past the limit.
     reply->setReadBufferSize(maximum + 1);
@@ -185,6 +191,7 @@ Answer get(QNetworkAccessManager& network, const QUrl& url) {
     answer.reason =
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1();
     answer.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    answer.encoding = reply->rawHeader("Content-Encoding");
     answer.error = reply->error();
     answer.errorText = reply->errorString();
     reply->deleteLater();
@@ -235,7 +242,23 @@ int fetch(QUrl url) {
                         failed);
         if (answer.error != QNetworkReply::NoError)
             return fail(serverText(answer.errorText.toUtf8()), failed);
-        return write(answer.body);
+        const UnpackedBody unpacked = UnpackedBody::unpack(
+            answer.encoding, answer.body, static_cast<qsizetype>(UpdateFeed::maximumSize));
+        switch (unpacked.outcome) {
+        case UnpackedBody::Outcome::unpacked:
+            return write(unpacked.body);
+        case UnpackedBody::Outcome::tooLarge:
+            return fail(QStringLiteral("the answer is larger than %1 bytes once unpacked")
+                            .arg(UpdateFeed::maximumSize),
+                        tooLarge);
+        case UnpackedBody::Outcome::damaged:
+            return fail(QStringLiteral("the answer's packed body is damaged"), failed);
+        case UnpackedBody::Outcome::unknownEncoding:
+            return fail(QStringLiteral("the answer is packed in a way not asked for: %1")
+                            .arg(serverText(answer.encoding)),
+                        failed);
+        }
+        return failed;
     }
 }
 

@@ -31,6 +31,36 @@ TEST_F(ControllerTest, AVolumeSlideWhoseMovesWaitForTheMainThreadLosesNoPresses)
     EXPECT_EQ(system.count(MediaKey::soundUp), handledAtOnce);
 }
 
+TEST_F(ControllerTest, TrackSkipsOfMovesThatWaitForTheMainThreadAreTakenMoveByMove) {
+    launch(withRight(SlideAction::tracks));
+    FrameScript script = slideUpRight(0.8, 12);
+    play(script);
+    const int handledAtOnce = system.count(MediaKey::next);
+    ASSERT_GT(handledAtOnce, 1);
+
+    launch(withRight(SlideAction::tracks));
+    system.mediaKeys.clear();
+    restartScript();
+    FrameScript late;
+    late.at(5).down(1, 0.98, 0.3).moveTo(1, 0.98, 0.8, 12).lift(1);
+    play(late, /*drainEach=*/false);
+    EXPECT_EQ(system.count(MediaKey::next), handledAtOnce);
+
+    // A move that carries others without their own deltas counts as that
+    // many equal moves: up to one skip each.
+    restartScript();
+    FrameScript held;
+    held.at(10).down(1, 0.98, 0.3).moveTo(1, 0.98, 0.35, 3);
+    play(held);
+    ASSERT_TRUE(controller->slide());
+    controller->move(0.15, false); // whatever travel the frames left, it is spent
+    system.mediaKeys.clear();
+    controller->move(-0.45, false, 3);
+    EXPECT_EQ(system.count(MediaKey::previous), 3);
+    controller->move(-0.45, false, 1);
+    EXPECT_EQ(system.count(MediaKey::previous), 4);
+}
+
 TEST_F(ControllerTest, SlideUpTheRightEdgePressesSoundUpAsTheStepperSays) {
     launch();
     // The oracle: the same frames through the same recognizers, each move fed

@@ -1,3 +1,4 @@
+#include "Kit/Coding/SettingsCoding.h"
 #include "Kit/LumaretSettings.h"
 #include "Platform/Defaults/Base64.h"
 #include "Platform/Defaults/JsonFileDefaults.h"
@@ -129,6 +130,49 @@ TEST(SettingsStore, EachMemberPassedOverAtLaunchIsNamedInTheLog) {
     }
 }
 
+TEST(SettingsStore, ALaunchLogsTheFirstFewProblemsAndCountsTheRest) {
+    const auto badRules = [](int count) {
+        std::string rules;
+        for (int i = 0; i < count; ++i)
+            rules += i == 0 ? "null" : ",null";
+        return "[" + rules + "]";
+    };
+    const std::size_t most = SettingsReadingProblems::listedAtMost;
+    const struct {
+        int badRules;
+        bool repeated; // and "haptics" twice
+        std::size_t unlisted;
+    } cases[] = {
+        {static_cast<int>(most), false, 0},
+        {static_cast<int>(most), true, 1},
+        {static_cast<int>(most) + 1, false, 1},
+        {100000, true, 100000 - most + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badRules);
+        const std::string record = "{\"appRules\":" + badRules(c.badRules) +
+                                   (c.repeated ? R"(,"haptics":true,"haptics":false)" : "") + "}";
+        MemoryDefaults defaults;
+        defaults.setJson(key, record);
+        ScopedLogCapture log;
+        LumaretSettings::loadAtLaunch(defaults, key, true);
+        const auto messages = log.messages();
+        ASSERT_EQ(messages.size(), most + (c.unlisted > 0 ? 1 : 0));
+        EXPECT_EQ(messages.front(),
+                  "stored settings: element 0 of \"appRules\" could not be read; it is left out");
+        EXPECT_EQ(messages[most - 1], "stored settings: element " + std::to_string(most - 1) +
+                                          " of \"appRules\" could not be read; it is left out");
+        if (c.unlisted > 0) {
+            EXPECT_EQ(messages.back(), "stored settings: " + std::to_string(c.unlisted) +
+                                           " more problems, not listed one by one");
+        }
+    }
+    // Counted, not put in words.
+    const auto problems = settingsReadingProblems("{\"appRules\":" + badRules(50) + "}", 2);
+    EXPECT_EQ(problems.listed.size(), 2u);
+    EXPECT_EQ(problems.unlisted, 48u);
+}
+
 TEST(SettingsStore, AnUnusableValueIsKeptAsideAndLoggedBeforeTheFreshRecordIsWritten) {
     const struct {
         const char* name;
@@ -198,6 +242,50 @@ TEST(SettingsStore, AnEarlierInstallKeyInTheFileCountsWhateverItsValue) {
         const JsonFileDefaults defaults(folder.path() / "defaults.json");
         EXPECT_EQ(LumaretSettings::load(defaults, key, true),
                   withLayout(ActionLayout::standardBefore2026_11_10()));
+    }
+}
+
+TEST(SettingsStore, NamesWrittenTwiceInTheFileAreReportedAtLaunch) {
+    const std::string repeatedHere =
+        "defaults file: 1 name(s) written more than once (\"settings\"); the last of each is used";
+    const std::string enabledTwice =
+        "stored settings: member \"enabled\" appears more than once; the last one is used";
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> logged;
+        bool enabled;
+    } cases[] = {
+        {"a clean file",
+         R"({"settings": {"enabled": false, "layout": {"left": "volume"}}})",
+         {},
+         false},
+        {"a member of the record twice",
+         R"({"settings": {"enabled": false, "haptics": true, "enabled": true}})",
+         {enabledTwice},
+         true},
+        {"the record twice",
+         R"({"settings": {"enabled": true}, "x": 1, "settings": {"enabled": false}})",
+         {repeatedHere},
+         false},
+        {"both",
+         R"({"settings": {}, "settings": {"enabled": true, "enabled": false}})",
+         {repeatedHere, enabledTwice},
+         false},
+        {"other names, with what a line cannot show",
+         "{\"a\\u001b[2J\": 1, \"b\": [], \"a\\u001b[2J\": 2, \"b\": {}, \"settings\": {}}",
+         {"defaults file: 2 name(s) written more than once (\"a\xEF\xBF\xBD[2J\", \"b\"); the "
+          "last of each is used"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        writeText(folder.path() / "defaults.json", c.file);
+        ScopedLogCapture log;
+        JsonFileDefaults defaults(folder.path() / "defaults.json");
+        EXPECT_EQ(LumaretSettings::loadAtLaunch(defaults, key, true).enabled, c.enabled);
+        EXPECT_EQ(log.messages(), c.logged);
     }
 }
 

@@ -95,7 +95,8 @@ TEST_F(JsonFileDefaultsTest, ValuesOfOtherKindsAreOfferedAsJsonAndWrittenBackUnc
     const json others = json::parse(R"({"number": 3.25, "null": null, "array": [1, "x"],
                   "object": {"a": {"b": [true]}}, "badData": {"$data": "Zg="},
                   "dataNotString": {"$data": 5}, "dataAndMore": {"$data": "Zg==", "x": 1},
-                  "big": 18446744073709551615, "negative": -7})");
+                  "big": 18446744073709551615, "negative": -7,
+                  "brackets in text": {"}\"]": ["{", "\\", {"[": "\""}]}})");
     json stored = others;
     stored["good"] = {{"$data", "Zg=="}};
     stored["flag"] = true;

@@ -47,6 +47,21 @@ const QuirksDatabase& systemQuirks() {
     return database;
 }
 
+TrackpadInfo padOf(const TouchpadProfile& profile, bool builtIn) {
+    TrackpadInfo info;
+    info.id = padID;
+    info.isBuiltIn = builtIn;
+    info.widthMM = profile.width / 100.0;
+    info.heightMM = profile.height / 100.0;
+    return info;
+}
+
+TouchFrame touchFrameOf(const ContactFrame& frame, std::vector<unsigned char>& wire) {
+    encodeContactRecords(frame.records, wire);
+    const auto count = static_cast<std::int32_t>(frame.records.size());
+    return {frame.timestamp, readContactRecords(count > 0 ? wire.data() : nullptr, count), padID};
+}
+
 PlayedRecording play(const EvdevRecording& recording, const QuirksDatabase& quirks,
                      const PlayOptions& options) {
     PlayedRecording played;
@@ -64,24 +79,16 @@ PlayedRecording play(const EvdevRecording& recording, const QuirksDatabase& quir
                           recording.device.bus);
 
     // The recognisers as the application configures them for this pad.
-    TrackpadInfo info;
-    info.id = padID;
-    info.isBuiltIn = played.builtIn;
-    info.widthMM = played.profile.width / 100.0;
-    info.heightMM = played.profile.height / 100.0;
     const LumaretSettings settings;
     TrackpadEngines engines;
-    engines.configure(PadSpec::supported({info}, settings.magicTrackpad), settings, std::nullopt,
-                      {});
+    engines.configure(
+        PadSpec::supported({padOf(played.profile, played.builtIn)}, settings.magicTrackpad),
+        settings, std::nullopt, {});
 
     std::vector<unsigned char> wire;
     const TouchpadReader::Emit emit = [&](const ContactFrame& frame) {
         played.frames.push_back(frame);
-        encodeContactRecords(frame.records, wire);
-        const auto count = static_cast<std::int32_t>(frame.records.size());
-        TouchFrame touchFrame{frame.timestamp,
-                              readContactRecords(count > 0 ? wire.data() : nullptr, count), padID};
-        for (const GestureEvent& event : engines.process(touchFrame))
+        for (const GestureEvent& event : engines.process(touchFrameOf(frame, wire)))
             played.events.push_back(event);
     };
 

@@ -3,6 +3,8 @@
 #include "tests/Platform/Recordings/EvdevRecording.h"
 
 #include "Kit/Gesture/GestureEvent.h"
+#include "Kit/Touch/TouchFrame.h"
+#include "Kit/Touch/TrackpadInfo.h"
 #include "Platform/Multitouch/ContactFrame.h"
 #include "Platform/Multitouch/TouchpadProfile.h"
 #include "Platform/Multitouch/TouchpadQuirks.h"
@@ -34,6 +36,14 @@ struct PlayedRecording {
     std::vector<multitouch::ContactFrame> frames;
     std::vector<GestureEvent> events;
 };
+
+// The pad as the application describes it to the recognisers; the frames
+// below carry its id.
+TrackpadInfo padOf(const multitouch::TouchpadProfile& profile, bool builtIn);
+
+// A frame as the recognisers get it: through the contact records on the wire.
+// `wire` is the room for the records, reused from frame to frame.
+TouchFrame touchFrameOf(const multitouch::ContactFrame& frame, std::vector<unsigned char>& wire);
 
 // The quirks of the desktop's input stack installed on this machine (its
 // shared folder, not the machine's own overrides). Empty when none are.

@@ -1,4 +1,5 @@
 #include "Platform/Process/BundledProgram.h"
+#include "tools/lumaret-fetch/UnpackedBody.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -8,10 +9,30 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
+
+// `data` as one gzip member.
+QByteArray gzip(const QByteArray& data) {
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9,
+                           Z_DEFAULT_STRATEGY),
+              Z_OK);
+    QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
+}
 
 struct Outcome {
     int status = -1;
@@ -181,6 +202,74 @@ TEST_F(FetchTool, AnAnswerLargerThan64KBIsRefusedWithOrWithoutItsLength) {
         EXPECT_EQ(outcome.err, "the answer is larger than 65536 bytes\n") << path;
     }
     EXPECT_EQ(run({server.url(QStringLiteral("/limit"))}).out.size(), 64 * 1024);
+}
+
+TEST(UnpackedBody, UnpacksUpToTheLimitAndStopsReadingThere) {
+    using Outcome = UnpackedBody::Outcome;
+    constexpr qsizetype limit = 64 * 1024;
+    const QByteArray feed = R"({"version":"1.1.0","url":"https://example.org/lumaret"})";
+    const QByteArray atLimit(limit, 'x');
+    // 16 MB of zeros in 16 KB: one byte read unpacks to a kilobyte.
+    const QByteArray bomb = gzip(QByteArray(16 * 1024 * 1024, '\0'));
+    const QByteArray deflated = qCompress(feed).mid(4); // a zlib stream
+    const struct {
+        const char* name;
+        QByteArray encoding;
+        QByteArray body;
+        Outcome outcome;
+        QByteArray unpacked;
+    } cases[] = {
+        {"plain", "", feed, Outcome::unpacked, feed},
+        {"identity at the limit", "identity", atLimit, Outcome::unpacked, atLimit},
+        {"identity past the limit", "identity", atLimit + 'x', Outcome::tooLarge, {}},
+        {"gzip", "gzip", gzip(feed), Outcome::unpacked, feed},
+        {"gzip, its old name and spaces", " X-GZip ", gzip(atLimit), Outcome::unpacked, atLimit},
+        {"gzip a byte past the limit", "gzip", gzip(atLimit + 'x'), Outcome::tooLarge, {}},
+        {"two gzip members", "gzip", gzip("ab") + gzip("cd"), Outcome::unpacked, "abcd"},
+        {"deflate", "deflate", deflated, Outcome::unpacked, feed},
+        {"a bomb", "gzip", bomb, Outcome::tooLarge, {}},
+        {"cut short", "gzip", gzip(feed).chopped(8), Outcome::damaged, {}},
+        {"not gzip", "gzip", feed, Outcome::damaged, {}},
+        {"an encoding not asked for", "br", feed, Outcome::unknownEncoding, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UnpackedBody unpacked = UnpackedBody::unpack(c.encoding, c.body, limit);
+        EXPECT_EQ(unpacked.outcome, c.outcome);
+        EXPECT_EQ(unpacked.body, c.unpacked);
+    }
+    // Refused by bytes: little of the bomb is read.
+    EXPECT_LT(UnpackedBody::unpack("gzip", bomb, limit).read, bomb.size() / 100);
+}
+
+TEST_F(FetchTool, APackedFeedIsUnpackedAndABombIsRefusedAtTheLimit) {
+    const QByteArray feed = R"({"version":"1.1.0","url":"https://example.org/lumaret"})";
+    const auto packed = [](const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: "
+               "gzip\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    server.answer("/feed.json.gz", packed(gzip(feed)));
+    const Outcome fetched = run({server.url(QStringLiteral("/feed.json.gz"))});
+    EXPECT_EQ(fetched.status, 0) << fetched.err.toStdString();
+    EXPECT_EQ(fetched.out, feed);
+
+    // Under the limit packed, 16 MB unpacked.
+    const QByteArray bomb = gzip(QByteArray(16 * 1024 * 1024, '\0'));
+    server.answer("/bomb.gz", packed(bomb));
+    const Outcome unpacked = run({server.url(QStringLiteral("/bomb.gz"))}, 10000);
+    EXPECT_EQ(unpacked.status, 3);
+    EXPECT_TRUE(unpacked.out.isEmpty());
+    EXPECT_EQ(unpacked.err, "the answer is larger than 65536 bytes once unpacked\n");
+
+    // Past it packed: refused as it arrives, long before its end.
+    server.endless("/endless.gz",
+                   "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n", bomb);
+    const qint64 before = server.streamed();
+    const Outcome endless = run({server.url(QStringLiteral("/endless.gz"))}, 10000);
+    EXPECT_EQ(endless.status, 3);
+    EXPECT_EQ(endless.err, "the answer is larger than 65536 bytes\n");
+    EXPECT_LT(server.streamed() - before, AnswerServer::endlessLimit / 4);
 }
 
 TEST_F(FetchTool, ARedirectIsFollowedOnlyToAnAddressAsSafe) {
