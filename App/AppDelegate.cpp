@@ -322,16 +322,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 }
 
 void AppDelegate::statusItemClicked() {
-    PanelController& panel = PanelController::shared();
-    if (panel.isOpen()) {
-        panel.close(true);
-        return;
-    }
-    // The click that just took the activation away (and so closed the panel).
-    if (panel.dismissedJustNow())
-        return;
-    EdgeController::shared().refreshAbilities();
-    panel.show(std::nullopt);
+    PanelController::shared().toggle([] { EdgeController::shared().refreshAbilities(); });
 }
 
 void AppDelegate::showSettings() {

@@ -58,6 +58,7 @@ PanelController& PanelController::shared() {
 
 PanelController::PanelController()
     : nav_(std::make_unique<PanelNav>()), dismissedAt_(-std::numeric_limits<double>::infinity()),
+      toggledAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {
         if (!statusButton)
@@ -197,6 +198,24 @@ void PanelController::show(std::optional<PanelPage> page) {
     panel->raise();
     panel->activateWindow();
     watchForDismissal();
+}
+
+void PanelController::toggle(const std::function<void()>& beforeOpening) {
+    const double now = clock();
+    const bool opening = isVisible() && panel_->paintPending() && now - shownAt_ < openingLimit;
+    if (opening || now - toggledAt_ < toggleInterval)
+        return;
+    if (isOpen()) {
+        toggledAt_ = now;
+        close(true);
+        return;
+    }
+    if (dismissedJustNow())
+        return;
+    toggledAt_ = now;
+    if (beforeOpening)
+        beforeOpening();
+    show(std::nullopt);
 }
 
 void PanelController::close(bool restoreFront) {
