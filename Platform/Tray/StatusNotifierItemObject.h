@@ -3,14 +3,15 @@
 #include "Platform/Tray/StatusNotifierHost.h"
 #include "Platform/Tray/StatusNotifierTypes.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
 namespace lumaret {
 
 // The tray item as the bus sees it (org.kde.StatusNotifierItem): its
-// properties read from the content it holds, its clicks handed to the
-// content's callbacks, and its change signals. Exported by
-// DBusStatusNotifierHost. Main thread only.
+// properties, read-only, read from the content it holds, its clicks handed to
+// the content's callbacks, and its change signals. Exported by
+// DBusStatusNotifierHost with `exported`. Main thread only.
 class StatusNotifierItemObject final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -29,10 +30,18 @@ class StatusNotifierItemObject final : public QObject {
     Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(lumaret::StatusNotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    // QObject's own name is no property of the interface, yet the bus would
+    // let a peer read and set it: shadowed, read-only and not exported.
+    Q_PROPERTY(QString objectName READ objectName SCRIPTABLE false)
     // No Menu: a host without the item's menu asks for it with ContextMenu,
     // and the application shows its own.
 public:
     static constexpr const char* path = "/StatusNotifierItem";
+    // What the bus sees of it: the interface's properties (the scriptable
+    // ones), methods and signals, and nothing of QObject's.
+    static constexpr QDBusConnection::RegisterOptions exported =
+        QDBusConnection::ExportScriptableProperties | QDBusConnection::ExportAllSlots |
+        QDBusConnection::ExportAllSignals;
 
     explicit StatusNotifierItemObject(QObject* parent = nullptr);
 
