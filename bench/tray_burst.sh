@@ -5,11 +5,12 @@
 # a peer then sends bursts of Activate calls and of property reads (GetAll) at
 # once. For each burst: how long the peer waited until a read sent after it
 # was answered (the main loop's deafness), and the resident memory before and
-# after (and its peak).
+# after (and the peak so far).
 #
 #   bench/tray_burst.sh [build folder] [counts...]
 #
-# Defaults: build/ of this checkout, bursts of 300, 1000 and 10000 calls.
+# Defaults: build/ of this checkout, bursts of 300, 1000 and 10000 calls;
+# BENCH_METHODS="activate" or "getall" runs one kind only.
 # Figures, not pass or fail.
 set -euo pipefail
 
@@ -51,8 +52,8 @@ sleep 1
 
 hwm_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
 printf 'bursts of calls on the tray item, on Xvfb with openbox, trayer and a bus tray host\n'
-printf '%-9s %7s %10s %12s %14s %13s %12s\n' call count 'sent ms' 'answered ms' 'rss before kB' \
-    'rss after kB' 'peak rss kB'
+printf '%-9s %7s %10s %12s %14s %13s %14s\n' call count 'sent ms' 'answered ms' 'rss before kB' \
+    'rss after kB' 'peak so far kB'
 for method in ${BENCH_METHODS:-activate getall}; do
     for count in "${counts[@]}"; do
         before=$(rss_kb "$pid")
@@ -61,7 +62,7 @@ for method in ${BENCH_METHODS:-activate getall}; do
         sleep 1
         while panel_visible; do xdotool key --window "$(panel_window)" Escape; sleep 0.3; done
         sleep 1
-        printf '%-9s %7s %10s %12s %14s %13s %12s\n' "$method" "$count" "$sent" "$served" "$before" \
+        printf '%-9s %7s %10s %12s %14s %13s %14s\n' "$method" "$count" "$sent" "$served" "$before" \
             "$(rss_kb "$pid")" "$(hwm_kb "$pid")"
     done
 done

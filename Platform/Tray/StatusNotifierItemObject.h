@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 namespace lumaret {
 
@@ -55,7 +56,7 @@ public:
     int windowId() const { return 0; }
     QString emptyText() const { return {}; }
     QString iconName() const { return content_.iconName; }
-    StatusNotifierPixmaps iconPixmap() const { return pixmaps_; }
+    StatusNotifierPixmaps iconPixmap() const;
     StatusNotifierPixmaps noPixmaps() const { return {}; }
     StatusNotifierToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
@@ -75,6 +76,8 @@ signals:
 private:
     StatusNotifierContent content_;
     StatusNotifierPixmaps pixmaps_;
+    // Runs once reads of the pictures have stopped for a moment.
+    mutable QTimer readsOver_;
 };
 
 } // namespace lumaret
