@@ -66,19 +66,19 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    // 1. The tray icon. Made even while no tray is there: Qt puts it in the
-    //    tray that appears later (a tray host starting after us at login).
-    const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
-    trayAvailable_ = trayNow;
     PanelController::shared().hasTray = [self = self_] {
         return !*self || (*self)->trayAvailable_ ||
                ((*self)->statusItemBus_ && (*self)->statusItemBus_->published());
     };
-    if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
-        makeStatusItem();
-    if (!trayNow)
-        Log::app().info("no system tray: the panel opens at launch; the tray icon shows when a "
-                        "tray appears");
+    // 1. The tray icon, once the tray host of the session bus has answered.
+    //    Qt's own look for a tray asks it too, and waits up to 25 s for a
+    //    silent one: ours asks first without waiting, and Qt's only follows
+    //    the answer.
+    trayHost_ = StatusNotifierHost::make();
+    trayHost_->askHostRegistered([self = self_](bool hostRegistered) {
+        if (*self)
+            (*self)->trayHostAnswered(hostRegistered);
+    });
 
     // 2. Settings, and the master switch dimming the icon.
     Preferences& preferences = Preferences::shared();
@@ -95,8 +95,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     enabledWatch_ = preferences.subscribe(watchEnabled);
     watchEnabled(preferences.settings());
 
+    // A watcher that is there answers at once; one that has not answered
+    // after a moment is no host until it does, and the launch goes on.
+    if (trayAnswered_) {
+        launchAfterTray();
+        return;
+    }
+    trayWait_ = TrayWait::waiting;
+    DispatchQueue::main().asyncAfter(trayAnswerWait, [self = self_] {
+        if (*self == nullptr || (*self)->trayWait_ != TrayWait::waiting)
+            return;
+        Log::app().info("the tray host of the session bus has not answered: no tray icon until it "
+                        "does");
+        (*self)->launchAfterTray();
+    });
+}
+
+void AppDelegate::launchAfterTray() {
+    if (std::exchange(trayWait_, TrayWait::done) == TrayWait::done)
+        return;
     // The rest waits until the tray has the icon on screen: the tray icon
     // comes first, and nothing else stands before its first drawing.
+    const bool trayNow = trayAvailable_;
     if (trayNow && statusItem_)
         afterTrayPainted([self = self_] {
             if (*self)
@@ -104,6 +124,27 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     else
         finishLaunching(trayNow);
+}
+
+void AppDelegate::trayHostAnswered(bool hostRegistered) {
+    if (std::exchange(trayAnswered_, true))
+        return;
+    // Made even while no tray is there: Qt puts it in the tray that appears
+    // later (a tray host starting after us at login).
+    const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
+    trayAvailable_ = trayNow;
+    if (trayNow || QGuiApplication::platformName() != QLatin1String("offscreen"))
+        makeStatusItem(hostRegistered);
+    if (trayWait_ == TrayWait::done) {
+        if (trayNow)
+            Log::app().info("the tray host answered: showing the tray icon");
+        return;
+    }
+    if (!trayNow)
+        Log::app().info("no system tray: the panel opens at launch; the tray icon shows when a "
+                        "tray appears");
+    if (trayWait_ == TrayWait::waiting)
+        launchAfterTray();
 }
 
 void AppDelegate::afterTrayPainted(std::function<void()> then) {
@@ -206,7 +247,7 @@ void AppDelegate::finishLaunching(bool trayNow) {
     DispatchQueue::main().asyncAfter(prepareDelay, [] { PanelController::shared().prepare(); });
 }
 
-void AppDelegate::makeStatusItem() {
+void AppDelegate::makeStatusItem(bool qtOnBus) {
     statusItem_ = std::make_unique<QSystemTrayIcon>();
     statusItem_->setToolTip(toolTip(Preferences::shared().settings().enabled));
     // A left click opens the panel; a right click opens the small menu.
@@ -231,7 +272,7 @@ void AppDelegate::makeStatusItem() {
     const bool qtShows = QSystemTrayIcon::isSystemTrayAvailable() ||
                          QGuiApplication::platformName() == QLatin1String("xcb");
     statusItemBus_ = std::make_unique<StatusItemBus>(
-        *statusItem_, StatusNotifierHost::make(), qtShows,
+        *statusItem_, trayHost_, qtShows, qtOnBus,
         StatusItemBus::Hooks{[this] { return statusItemInk_->unknownTrayIcon(); },
                              [self = self_] {
                                  if (*self)
@@ -331,16 +372,7 @@ bool AppDelegate::applicationShouldHandleReopen(const ReopenRequest& request) {
 }
 
 void AppDelegate::statusItemClicked() {
-    PanelController& panel = PanelController::shared();
-    if (panel.isOpen()) {
-        panel.close(true);
-        return;
-    }
-    // The click that just took the activation away (and so closed the panel).
-    if (panel.dismissedJustNow())
-        return;
-    EdgeController::shared().refreshAbilities();
-    panel.show(std::nullopt);
+    PanelController::shared().toggle([] { EdgeController::shared().refreshAbilities(); });
 }
 
 void AppDelegate::showSettings() {

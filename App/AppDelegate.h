@@ -21,6 +21,7 @@ struct ReopenRequest;
 class StatusItemBus;
 class StatusItemInk;
 class StatusMenu;
+class StatusNotifierHost;
 class TrayPaintWatch;
 
 // Wires the system together at launch, owns the tray icon and its click,
@@ -32,6 +33,9 @@ public:
     static constexpr const char* onboardingShownKey = "onboardingShown";
     // Seconds after launch at which the panel's window is made, unseen.
     static constexpr double prepareDelay = 1.0;
+    // Seconds the launch gives the tray host of the session bus to answer
+    // (its loop free) before it goes on as without a tray.
+    static constexpr double trayAnswerWait = 2.0;
 
     // What the delegate asks of the event tap and the pointer hold.
     struct EventTapHooks {
@@ -68,7 +72,14 @@ private slots:
     void trayChanged();
 
 private:
-    void makeStatusItem();
+    // The tray host of the session bus answered whether a host shows items
+    // (once; later answers change nothing): the tray icon is made.
+    void trayHostAnswered(bool hostRegistered);
+    // `qtOnBus`: Qt shows the icon on the tray host of the session bus.
+    void makeStatusItem(bool qtOnBus);
+    // The launch after the tray icon: once the tray host answered or the
+    // wait for it is over.
+    void launchAfterTray();
     void afterTrayPainted(std::function<void()> then);
     // Everything after the tray icon and the settings. `trayNow`: a tray
     // held the icon at launch.
@@ -84,6 +95,7 @@ private:
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<StatusItemInk> statusItemInk_;
+    std::shared_ptr<StatusNotifierHost> trayHost_;
     std::unique_ptr<StatusItemBus> statusItemBus_;
     std::unique_ptr<OnboardingWindowController> onboarding_;
     Subscription enabledWatch_;
@@ -95,6 +107,11 @@ private:
     QString shownState_;
     std::unique_ptr<TrayPaintWatch> trayPaintWatch_;
     bool launched_ = false;
+    // The tray host of the session bus answered (or there is none).
+    bool trayAnswered_ = false;
+    // Where the launch stands with that answer: the rest of it comes after.
+    enum class TrayWait { asking, waiting, done };
+    TrayWait trayWait_ = TrayWait::asking;
     // A tray holds the icon (as the tray's owner last said).
     bool trayAvailable_ = false;
     // Queued work that outlives the delegate finds it gone.

@@ -10,11 +10,11 @@
 namespace lumaret {
 
 StatusItemBus::StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host,
-                             bool xTray, Hooks hooks)
+                             bool xTray, bool qtOnBus, Hooks hooks)
     : item_(item), host_(std::move(host)), xTray_(xTray), hooks_(std::move(hooks)),
       // Qt chose the bus at launch when a host was there: it keeps the icon
       // there, through the host's restarts too.
-      qtOnBus_(host_->hostRegistered()) {}
+      qtOnBus_(qtOnBus) {}
 
 void StatusItemBus::start() {
     if (qtOnBus_ || std::exchange(started_, true))
@@ -36,11 +36,12 @@ void StatusItemBus::refresh() {
 void StatusItemBus::watcherChanged() {
     const bool present = host_->watcherPresent();
     if (present && !host_->published()) {
-        Log::app().info("a tray host appeared on the session bus: showing the tray icon there");
+        watcherLog_.info(Log::app(),
+                         "a tray host appeared on the session bus: showing the tray icon there");
         host_->publish(content());
         item_.hide();
     } else if (!present && host_->published()) {
-        Log::app().info("the tray host of the session bus went away");
+        watcherLog_.info(Log::app(), "the tray host of the session bus went away");
         host_->withdraw();
         if (xTray_)
             item_.show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/Published.h"
+#include "Platform/Log/LogRateLimit.h"
 #include "Platform/Tray/StatusNotifierHost.h"
 
 #include <QIcon>
@@ -28,8 +29,10 @@ public:
         std::function<void(QPoint)> contextMenu;
     };
 
+    // `qtOnBus`: a host was registered with the watcher when Qt first looked
+    // for a tray, so Qt shows the icon there itself.
     StatusItemBus(QSystemTrayIcon& item, std::shared_ptr<StatusNotifierHost> host, bool xTray,
-                  Hooks hooks);
+                  bool qtOnBus, Hooks hooks);
     ~StatusItemBus();
     StatusItemBus(const StatusItemBus&) = delete;
     StatusItemBus& operator=(const StatusItemBus&) = delete;
@@ -50,10 +53,11 @@ private:
     std::shared_ptr<StatusNotifierHost> host_;
     bool xTray_;
     Hooks hooks_;
-    // Qt found a tray host at launch (asked before Qt offered its icon).
     bool qtOnBus_;
     bool started_ = false;
     Subscription watcherWatch_;
+    // A host that comes and goes in a loop writes no line each time.
+    LogRateLimit watcherLog_;
 };
 
 } // namespace lumaret

@@ -90,7 +90,7 @@ void X11ScreenCompositing::ownerChanged(bool owned) {
     if (compositing == compositing_)
         return;
     compositing_ = compositing;
-    Log::app().info("the screen %{public}s",
+    changeLog_.info(Log::app(), "the screen %{public}s",
                     compositing_ ? "composites now" : "no longer composites");
     notifyChanged();
 }

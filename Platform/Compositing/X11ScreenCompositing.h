@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Compositing/ScreenCompositing.h"
+#include "Platform/Log/LogRateLimit.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -40,6 +41,8 @@ private:
     // The XFixes selection-notify event's code on this connection; 0 while unwatched.
     std::uint8_t selectionNotify_ = 0;
     bool compositing_ = true;
+    // Another program starting and stopping a compositor writes no line each time.
+    LogRateLimit changeLog_;
 };
 
 } // namespace lumaret

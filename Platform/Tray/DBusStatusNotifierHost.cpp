@@ -1,6 +1,7 @@
 #include "Platform/Tray/DBusStatusNotifierHost.h"
 
 #include "Kit/Log.h"
+#include "Kit/Text/UTF8.h"
 #include "Platform/Tray/StatusNotifierItemObject.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,16 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
+#include <limits>
+#include <utility>
+
 namespace lumaret {
 
 namespace {
 
 constexpr const char* watcherInterface = "org.kde.StatusNotifierWatcher";
+// The bus library's "never" (INT_MAX milliseconds).
+constexpr int noTimeout = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -28,6 +34,8 @@ DBusStatusNotifierHost::DBusStatusNotifierHost(QDBusConnection connection, QObje
                                        QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
+                if (!questions_.empty() && newOwner != askedOwner_)
+                    askWatcher();
                 if (!newOwner.isEmpty() && item_ != nullptr)
                     registerWithWatcher();
                 notifyWatcherChanged();
@@ -44,19 +52,60 @@ bool DBusStatusNotifierHost::watcherPresent() const {
     return connection_.interface()->isServiceRegistered(QString::fromLatin1(watcherService));
 }
 
-bool DBusStatusNotifierHost::hostRegistered() const {
-    if (!watcherPresent())
-        return false;
+QString DBusStatusNotifierHost::watcherOwner() const {
+    if (!connection_.isConnected() || connection_.interface() == nullptr)
+        return {};
+    return connection_.interface()->serviceOwner(QString::fromLatin1(watcherService)).value();
+}
+
+void DBusStatusNotifierHost::askHostRegistered(std::function<void(bool)> answer) {
+    questions_.push_back(std::move(answer));
+    if (questions_.size() == 1)
+        askWatcher();
+}
+
+void DBusStatusNotifierHost::askWatcher() {
+    // A later question (another watcher's) makes the earlier one's reply moot.
+    const std::uint64_t asking = ++asking_;
+    // Asked by its unique name: the reply is known to come from this one.
+    askedOwner_ = watcherOwner();
+    if (askedOwner_.isEmpty()) {
+        answerQuestions(false);
+        return;
+    }
     QDBusMessage get = QDBusMessage::createMethodCall(
-        QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+        askedOwner_, QString::fromLatin1(watcherPath),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QString::fromLatin1(watcherInterface)
         << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = connection_.call(get, QDBus::Block, 2'000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+    // No time limit: a watcher that is silent is no host until it answers,
+    // or until it goes and the next one (or none) is asked.
+    auto* call = new QDBusPendingCallWatcher(connection_.asyncCall(get, noTimeout), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, asking](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                if (asking != asking_ || questions_.empty())
+                    return;
+                const QDBusMessage reply = done->reply();
+                if (reply.type() == QDBusMessage::ErrorMessage &&
+                    done->error().type() == QDBusError::NoReply && watcherOwner() != askedOwner_) {
+                    askWatcher();
+                    return;
+                }
+                bool registered = false;
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                    const QVariant value =
+                        reply.arguments().constFirst().value<QDBusVariant>().variant();
+                    registered = value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+                }
+                answerQuestions(registered);
+            });
+}
+
+void DBusStatusNotifierHost::answerQuestions(bool hostRegistered) {
+    ++asking_;
+    for (auto& question : std::exchange(questions_, {}))
+        question(hostRegistered);
 }
 
 void DBusStatusNotifierHost::publish(const StatusNotifierContent& content) {
@@ -69,9 +118,7 @@ void DBusStatusNotifierHost::publish(const StatusNotifierContent& content) {
     item_ = new StatusNotifierItemObject(this);
     item_->setContent(content);
     if (!connection_.registerObject(QString::fromLatin1(StatusNotifierItemObject::path), item_,
-                                    QDBusConnection::ExportAllProperties |
-                                        QDBusConnection::ExportAllSlots |
-                                        QDBusConnection::ExportAllSignals) ||
+                                    StatusNotifierItemObject::exported) ||
         !connection_.registerService(itemService_)) {
         Log::app().error("cannot offer the tray icon on the session bus: %{public}s",
                          connection_.lastError().message().toStdString());
@@ -95,8 +142,7 @@ void DBusStatusNotifierHost::withdraw() {
 void DBusStatusNotifierHost::registerWithWatcher() {
     // Once with each watcher: its appearance may be announced after the item
     // was registered with it on publication.
-    const QString owner =
-        connection_.interface()->serviceOwner(QString::fromLatin1(watcherService)).value();
+    const QString owner = watcherOwner();
     if (owner.isEmpty() || owner == registeredWith_)
         return;
     registeredWith_ = owner;
@@ -105,13 +151,15 @@ void DBusStatusNotifierHost::registerWithWatcher() {
         QString::fromLatin1(watcherInterface), QStringLiteral("RegisterStatusNotifierItem"));
     message << itemService_;
     auto* call = new QDBusPendingCallWatcher(connection_.asyncCall(message), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* done) {
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
         if (done->isError())
-            Log::app().error("the tray host did not take the tray icon: %{public}s",
-                             done->error().message().toStdString());
+            registrationLog_.error(
+                Log::app(), "the tray host did not take the tray icon: %{public}s",
+                displayableText(boundedUTF8(done->error().message().toStdString(), 200)));
         else
-            Log::app().info("the tray icon is registered with the tray host of the session bus");
+            registrationLog_.info(
+                Log::app(), "the tray icon is registered with the tray host of the session bus");
     });
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Platform/Log/LogRateLimit.h"
 #include "Platform/Tray/StatusNotifierHost.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 class QDBusServiceWatcher;
 
@@ -27,7 +32,7 @@ public:
     ~DBusStatusNotifierHost() override;
 
     bool watcherPresent() const override;
-    bool hostRegistered() const override;
+    void askHostRegistered(std::function<void(bool)> answer) override;
     void publish(const StatusNotifierContent& content) override;
     void withdraw() override;
     bool published() const override { return item_ != nullptr; }
@@ -36,14 +41,25 @@ public:
     QString itemService() const { return itemService_; }
 
 private:
+    // The watcher's unique name; empty while there is none.
+    QString watcherOwner() const;
+    void askWatcher();
+    void answerQuestions(bool hostRegistered);
     void registerWithWatcher();
 
     QDBusConnection connection_;
     QDBusServiceWatcher* watcher_ = nullptr;
     StatusNotifierItemObject* item_ = nullptr;
     QString itemService_;
+    // Questions waiting for the watcher's reply, the watcher asked and the
+    // number of that asking.
+    std::vector<std::function<void(bool)>> questions_;
+    QString askedOwner_;
+    std::uint64_t asking_ = 0;
     // The unique name of the watcher the item was last registered with.
     QString registeredWith_;
+    // A watcher that comes and goes in a loop writes no line each time.
+    LogRateLimit registrationLog_;
 };
 
 } // namespace lumaret

@@ -33,10 +33,14 @@ class StatusNotifierHost {
 public:
     virtual ~StatusNotifierHost() = default;
 
-    // A watcher owns its name now.
+    // A watcher owns its name now (the bus itself answers, not the watcher).
     virtual bool watcherPresent() const = 0;
-    // A watcher is there and a host has told it that it shows items.
-    virtual bool hostRegistered() const = 0;
+    // Asks whether a watcher is there and a host has told it that it shows
+    // items. Never waits for the watcher: `answer` runs on the main thread
+    // when it replies (false at once when there is none). A watcher that
+    // never replies never answers; one that goes away first is followed by
+    // the next, or by none.
+    virtual void askHostRegistered(std::function<void(bool)> answer) = 0;
     // Offers the item on the bus and registers it with the watcher, again each
     // time a watcher appears, until withdrawn. A second call updates it.
     virtual void publish(const StatusNotifierContent& content) = 0;

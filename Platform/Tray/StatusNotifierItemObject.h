@@ -3,14 +3,16 @@
 #include "Platform/Tray/StatusNotifierHost.h"
 #include "Platform/Tray/StatusNotifierTypes.h"
 
+#include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 namespace lumaret {
 
 // The tray item as the bus sees it (org.kde.StatusNotifierItem): its
-// properties read from the content it holds, its clicks handed to the
-// content's callbacks, and its change signals. Exported by
-// DBusStatusNotifierHost. Main thread only.
+// properties, read-only, read from the content it holds, its clicks handed to
+// the content's callbacks, and its change signals. Exported by
+// DBusStatusNotifierHost with `exported`. Main thread only.
 class StatusNotifierItemObject final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -29,10 +31,18 @@ class StatusNotifierItemObject final : public QObject {
     Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(lumaret::StatusNotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    // QObject's own name is no property of the interface, yet the bus would
+    // let a peer read and set it: shadowed, read-only and not exported.
+    Q_PROPERTY(QString objectName READ objectName SCRIPTABLE false)
     // No Menu: a host without the item's menu asks for it with ContextMenu,
     // and the application shows its own.
 public:
     static constexpr const char* path = "/StatusNotifierItem";
+    // What the bus sees of it: the interface's properties (the scriptable
+    // ones), methods and signals, and nothing of QObject's.
+    static constexpr QDBusConnection::RegisterOptions exported =
+        QDBusConnection::ExportScriptableProperties | QDBusConnection::ExportAllSlots |
+        QDBusConnection::ExportAllSignals;
 
     explicit StatusNotifierItemObject(QObject* parent = nullptr);
 
@@ -46,7 +56,7 @@ public:
     int windowId() const { return 0; }
     QString emptyText() const { return {}; }
     QString iconName() const { return content_.iconName; }
-    StatusNotifierPixmaps iconPixmap() const { return pixmaps_; }
+    StatusNotifierPixmaps iconPixmap() const;
     StatusNotifierPixmaps noPixmaps() const { return {}; }
     StatusNotifierToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
@@ -66,6 +76,8 @@ signals:
 private:
     StatusNotifierContent content_;
     StatusNotifierPixmaps pixmaps_;
+    // Runs once reads of the pictures have stopped for a moment.
+    mutable QTimer readsOver_;
 };
 
 } // namespace lumaret

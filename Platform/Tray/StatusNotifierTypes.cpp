@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumaret {
 
 void registerStatusNotifierTypes() {
@@ -13,11 +16,13 @@ void registerStatusNotifierTypes() {
     qDBusRegisterMetaType<StatusNotifierToolTip>();
 }
 
-StatusNotifierPixmaps statusNotifierPixmaps(const QIcon& icon) {
+StatusNotifierPixmaps statusNotifierPixmaps(const QIcon& icon, double scale) {
     StatusNotifierPixmaps pixmaps;
     if (icon.isNull())
         return pixmaps;
-    for (const int side : {16, 22, 32, 48}) {
+    scale = std::clamp(scale, 1.0, 4.0);
+    for (const int points : {16, 22}) {
+        const int side = static_cast<int>(std::lround(points * scale));
         const QImage image =
             icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())

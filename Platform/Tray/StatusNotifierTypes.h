@@ -31,8 +31,10 @@ struct StatusNotifierToolTip {
 // harmless.
 void registerStatusNotifierTypes();
 
-// `icon` drawn at the sizes hosts ask for most.
-StatusNotifierPixmaps statusNotifierPixmaps(const QIcon& icon);
+// `icon` drawn at the two sizes bars use most (16 and 22 points) for screens
+// of `scale` device pixels per point; hosts scale the nearer one. Every
+// answer to a host's read carries them: a few kilobytes, and no more.
+StatusNotifierPixmaps statusNotifierPixmaps(const QIcon& icon, double scale = 1);
 
 QDBusArgument& operator<<(QDBusArgument& argument, const StatusNotifierPixmap& pixmap);
 const QDBusArgument& operator>>(const QDBusArgument& argument, StatusNotifierPixmap& pixmap);

@@ -32,6 +32,7 @@ public:
     // Run once by the next paint after expectPaint().
     std::function<void()> onPaint;
     void expectPaint() { paintPending_ = true; }
+    bool paintPending() const { return paintPending_; }
 
     // A normal window (true) or the tray's panel (false). Changes the native
     // window: only while the window is hidden.

@@ -60,6 +60,7 @@ PanelController& PanelController::shared() {
 
 PanelController::PanelController()
     : nav_(std::make_unique<PanelNav>()), dismissedAt_(-std::numeric_limits<double>::infinity()),
+      toggledAt_(-std::numeric_limits<double>::infinity()),
       self_(std::make_shared<PanelController*>(this)) {
     trayGeometry = [this]() -> std::optional<QRectF> {
         if (!statusButton)
@@ -220,6 +221,24 @@ void PanelController::reopen(const std::string& activationToken) {
     show(visible ? std::optional(nav_->page()) : std::nullopt);
     if (!activationToken.empty() && panel_->windowHandle() != nullptr)
         activation.activate(*panel_->windowHandle(), activationToken);
+}
+
+void PanelController::toggle(const std::function<void()>& beforeOpening) {
+    const double now = clock();
+    const bool opening = isVisible() && panel_->paintPending() && now - shownAt_ < openingLimit;
+    if (opening || now - toggledAt_ < toggleInterval)
+        return;
+    if (isOpen()) {
+        toggledAt_ = now;
+        close(true);
+        return;
+    }
+    if (dismissedJustNow())
+        return;
+    toggledAt_ = now;
+    if (beforeOpening)
+        beforeOpening();
+    show(std::nullopt);
 }
 
 void PanelController::close(bool restoreFront) {

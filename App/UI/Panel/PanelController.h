@@ -48,6 +48,10 @@ public:
     // while it resizes it: a loss this soon after the panel's own resize is
     // looked at again once the resize has settled.
     static constexpr double resizeSettle = 0.3;
+    // Tray clicks fold: at most one toggle this often...
+    static constexpr double toggleInterval = 1.0 / 60;
+    // ...and none while an opening has not painted yet, for up to this long.
+    static constexpr double openingLimit = 1.0;
     // The pointer this close to the panel or the tray icon is in their area.
     static constexpr int ownAreaMargin = 2;
     static constexpr double initialContentHeight = 480;
@@ -76,6 +80,11 @@ public:
     // so that the first tray click only builds the page and maps the window.
     // Called once the application is idle after launching.
     void prepare();
+    // A click on the tray icon: closes the open panel, or opens it unless the
+    // click is the one that just took the activation away and so closed it.
+    // A burst of clicks (a bus peer can send thousands) costs one toggle:
+    // the others are dropped. `beforeOpening` runs just before an opening.
+    void toggle(const std::function<void()>& beforeOpening = {});
     // Closes the panel when it is open. There is no earlier application to
     // hand the focus back to here: the window manager gives it back.
     void close(bool restoreFront);
@@ -161,6 +170,7 @@ private:
     double ownResizeUntil_ = -std::numeric_limits<double>::infinity();
     double dismissedAt_;
     double shownAt_ = 0;
+    double toggledAt_;
     std::optional<double> showToPaint_;
     std::shared_ptr<WindowFrame> frames_;
     Subscription frameChanged_;

@@ -13,6 +13,9 @@
 //                                     prints "registered SERVICE", then
 //                                     "icon NAME PICTURES" as the item gives
 //                                     them, and clicks the item (Activate)
+//   desktop_probe silentwatcher       claims the watcher's name and answers
+//                                     nothing (a hung tray host); prints
+//                                     "asked MEMBER" for each call it holds
 //   desktop_probe ink X Y W H         prints the darkest and the brightest
 //                                     luminance (0-255) on screen in that
 //                                     rectangle
@@ -21,6 +24,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -179,6 +183,31 @@ int watcher() {
     return QCoreApplication::exec();
 }
 
+// A tray host that hangs: it owns the watcher's name and every call to it
+// waits for ever.
+class SilentWatcher final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        std::printf("asked %s\n", qPrintable(message.member()));
+        std::fflush(stdout);
+        return true;
+    }
+};
+
+int silentWatcher() {
+    SilentWatcher watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject("/StatusNotifierWatcher", &watcher) ||
+        !bus.registerService("org.kde.StatusNotifierWatcher")) {
+        std::fputs("desktop_probe: cannot claim the watcher's name\n", stderr);
+        return 1;
+    }
+    std::puts("watching");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int ink(char** rect) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
@@ -209,11 +238,14 @@ int main(int argc, char** argv) {
         return portal(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "watcher") == 0)
         return watcher();
+    if (argc == 2 && std::strcmp(argv[1], "silentwatcher") == 0)
+        return silentWatcher();
     if (argc == 5 && std::strcmp(argv[1], "traycolours") == 0)
         return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
-    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | ink X Y W H\n",
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | silentwatcher"
+               " | ink X Y W H\n",
                stderr);
     return 2;
 }

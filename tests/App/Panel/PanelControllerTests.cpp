@@ -179,6 +179,43 @@ TEST_F(PanelControllerTest, ClosingDropsThePagesAndReopensOnMain) {
     EXPECT_EQ(controller.nav().page(), PanelPage::main);
 }
 
+// A peer of the bus can click the tray icon thousands of times at once: each
+// frame takes one toggle at most, and an opening takes none until it painted.
+TEST_F(PanelControllerTest, ABurstOfTrayClicksTogglesOnceAFrameAndNotDuringAnOpening) {
+    int openings = 0;
+    const auto burst = [&](int clicks) {
+        for (int i = 0; i < clicks; ++i)
+            controller.toggle([&openings] { ++openings; });
+    };
+    // The clock alone moves: Qt gets no chance to paint until told.
+    burst(1000);
+    EXPECT_EQ(openings, 1);
+    ASSERT_TRUE(controller.isVisible());
+    LumaretPanel* panel = controller.panel();
+    ASSERT_TRUE(panel->paintPending());
+
+    main->advance(PanelController::toggleInterval * 3);
+    burst(1000);
+    EXPECT_TRUE(controller.isVisible()) << "no closing before the opening painted";
+
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return !panel->paintPending(); }));
+    burst(1000);
+    EXPECT_FALSE(controller.isVisible()) << "the first click after the paint closes";
+    EXPECT_EQ(openings, 1) << "and the rest of the frame's clicks are dropped";
+
+    main->advance(PanelController::toggleInterval * 1.5);
+    burst(1000);
+    EXPECT_TRUE(controller.isVisible()) << "a frame later a click opens again";
+    EXPECT_EQ(openings, 2);
+
+    // An opening that never paints holds clicks back for a while only.
+    main->advance(PanelController::openingLimit);
+    burst(1000);
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(openings, 2);
+}
+
 // A hidden panel's backing store would stay the panel's size (times the
 // scale squared) for the rest of the run; it shrinks on close, and a
 // reopening sizes it again and paints into it.

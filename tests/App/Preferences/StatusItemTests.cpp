@@ -67,10 +67,10 @@ TEST(StatusItemInkBandsTest, TheTrayIsReadAboveAndBelowTheGlyphOnly) {
 
 class StatusItemBusTest : public ::testing::Test {
 protected:
-    std::unique_ptr<StatusItemBus> make(bool xTray = true) {
+    std::unique_ptr<StatusItemBus> make(bool xTray = true, bool qtOnBus = false) {
         item.setToolTip(QStringLiteral("Lumaret: On"));
         item.setVisible(xTray);
-        auto bus = std::make_unique<StatusItemBus>(item, host, xTray,
+        auto bus = std::make_unique<StatusItemBus>(item, host, xTray, qtOnBus,
                                                    StatusItemBus::Hooks{[] { return QIcon(); },
                                                                         [this] { ++activations; },
                                                                         [this](QPoint at) {
@@ -130,7 +130,7 @@ TEST_F(StatusItemBusTest, AWatcherWithoutAHostAtLaunchGetsTheIconAtOnce) {
 
 TEST_F(StatusItemBusTest, AHostThereAtLaunchIsLeftToQt) {
     host->present = true;
-    auto bus = make();
+    auto bus = make(true, true);
     host->vanish();
     host->appear();
     EXPECT_EQ(host->publications, 0);

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
@@ -17,6 +18,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace lumaret {
 namespace {
@@ -71,6 +75,7 @@ public:
                                                    "org.kde.StatusNotifierItem", method)
                     << 5 << 6);
     }
+    QDBusMessage call(const QDBusMessage& message) { return callAndWait(message); }
     QStringList registered() const {
         const QMutexLocker lock(&mutex_);
         return registered_;
@@ -96,6 +101,53 @@ private:
     QStringList registered_;
 };
 
+// A watcher that owns the name and holds every question without a reply until
+// the test lets it answer (a hung tray host).
+class SilentWatcher final : public QDBusVirtualObject {
+public:
+    SilentWatcher() {
+        thread_.start();
+        moveToThread(&thread_);
+    }
+    ~SilentWatcher() override {
+        QDBusConnection::disconnectFromBus(QStringLiteral("silent-watcher"));
+        thread_.quit();
+        thread_.wait();
+    }
+
+    bool serve(const QString& address) {
+        connection_ = QDBusConnection::connectToBus(address, QStringLiteral("silent-watcher"));
+        return connection_.isConnected() &&
+               connection_.registerVirtualObject("/StatusNotifierWatcher", this) &&
+               connection_.registerService("org.kde.StatusNotifierWatcher");
+    }
+    // Gives the name up, the connection stays: it never says a word.
+    void stop() { connection_.unregisterService("org.kde.StatusNotifierWatcher"); }
+    int held() const {
+        const QMutexLocker lock(&mutex_);
+        return static_cast<int>(held_.size());
+    }
+    void answer(bool hostRegistered) {
+        const QMutexLocker lock(&mutex_);
+        for (const QDBusMessage& question : std::exchange(held_, {}))
+            connection_.send(
+                question.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        const QMutexLocker lock(&mutex_);
+        held_.push_back(message);
+        return true;
+    }
+
+private:
+    QDBusConnection connection_{QString()};
+    QThread thread_;
+    mutable QMutex mutex_;
+    std::vector<QDBusMessage> held_;
+};
+
 class StatusNotifierHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +165,13 @@ protected:
             watcher->stop();
         watchers.clear();
         bus.reset();
+    }
+    // The host's answer, once it came.
+    std::optional<bool> askHost() {
+        std::optional<bool> answer;
+        host->askHostRegistered([&answer](bool registered) { answer = registered; });
+        waitForBus([&] { return answer.has_value(); });
+        return answer;
     }
     FakeWatcher& startWatcher(bool hostRegistered = true) {
         watchers.push_back(std::make_unique<FakeWatcher>(hostRegistered));
@@ -145,7 +204,7 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
     int changes = 0;
     const Subscription watch = host->onWatcherChange([&] { ++changes; });
     EXPECT_FALSE(host->watcherPresent());
-    EXPECT_FALSE(host->hostRegistered());
+    EXPECT_EQ(askHost(), false);
     host->publish(content());
     ASSERT_TRUE(host->published());
 
@@ -153,7 +212,7 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
     ASSERT_TRUE(waitForBus([&] { return first.registered().size() == 1; }));
     EXPECT_EQ(first.registered().front(), host->itemService());
     EXPECT_TRUE(host->watcherPresent());
-    EXPECT_TRUE(host->hostRegistered());
+    EXPECT_EQ(askHost(), true);
     EXPECT_GE(changes, 1);
 
     // The host restarts: the new watcher gets the item too.
@@ -165,7 +224,7 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
 
 TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksComeBack) {
     FakeWatcher& watcher = startWatcher(false);
-    EXPECT_FALSE(host->hostRegistered()) << "a watcher without a host";
+    EXPECT_EQ(askHost(), false) << "a watcher without a host";
     host->publish(content());
     ASSERT_TRUE(waitForBus([&] { return watcher.registered().size() == 1; }));
     const QString item = host->itemService();
@@ -192,6 +251,81 @@ TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksC
     host->withdraw();
     EXPECT_FALSE(host->published());
     EXPECT_FALSE(watcher.itemProperty(item, "IconName").isValid());
+}
+
+// A tray host that hangs (or is still starting) owns the watcher's name but
+// does not answer: asking it holds nobody, and it is no host until it answers.
+TEST_F(StatusNotifierHostTest, ASilentWatcherHoldsNobodyAndIsNoHostUntilItAnswers) {
+    SilentWatcher watcher;
+    ASSERT_TRUE(watcher.serve(bus->address()));
+    ASSERT_TRUE(waitForBus([&] { return host->watcherPresent(); }));
+    std::optional<bool> answer;
+    host->askHostRegistered([&answer](bool registered) { answer = registered; });
+    ASSERT_TRUE(waitForBus([&] { return watcher.held() == 1; }));
+    EXPECT_FALSE(answer.has_value()) << "the question is out, unanswered";
+    watcher.answer(true);
+    ASSERT_TRUE(waitForBus([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+
+    // Silent again, then gone from the name without a word: there is no host.
+    answer.reset();
+    host->askHostRegistered([&answer](bool registered) { answer = registered; });
+    ASSERT_TRUE(waitForBus([&] { return watcher.held() == 1; }));
+    watcher.stop();
+    ASSERT_TRUE(waitForBus([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+}
+
+// The item is the interface and nothing more: a peer reads its properties
+// and sets none, QObject's own name included.
+TEST_F(StatusNotifierHostTest, PeersReadTheInterfacesPropertiesOnlyAndSetNone) {
+    FakeWatcher& watcher = startWatcher();
+    host->publish(content());
+    ASSERT_TRUE(waitForBus([&] { return watcher.registered().size() == 1; }));
+    const QString item = host->itemService();
+    const auto properties = [&](const char* member) {
+        return QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                              "org.freedesktop.DBus.Properties", member);
+    };
+
+    const QStringList interfaceProperties{"AttentionIconName",
+                                          "AttentionIconPixmap",
+                                          "AttentionMovieName",
+                                          "Category",
+                                          "IconName",
+                                          "IconPixmap",
+                                          "IconThemePath",
+                                          "Id",
+                                          "ItemIsMenu",
+                                          "OverlayIconName",
+                                          "OverlayIconPixmap",
+                                          "Status",
+                                          "Title",
+                                          "ToolTip",
+                                          "WindowId"};
+    for (const char* interface : {"org.kde.StatusNotifierItem", ""}) {
+        const QDBusMessage all = watcher.call(properties("GetAll") << QString(interface));
+        ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << interface;
+        EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().constFirst()).keys(), interfaceProperties)
+            << interface;
+    }
+
+    struct Write {
+        const char* interface;
+        const char* property;
+    };
+    for (const Write& write :
+         {Write{"org.kde.StatusNotifierItem", "objectName"}, Write{"", "objectName"},
+          Write{"org.kde.StatusNotifierItem", "Title"}, Write{"", "Status"}}) {
+        const QDBusMessage set =
+            watcher.call(properties("Set") << QString(write.interface) << QString(write.property)
+                                           << QVariant::fromValue(QDBusVariant("hijacked")));
+        EXPECT_EQ(set.type(), QDBusMessage::ErrorMessage) << write.interface << write.property;
+    }
+    const QDBusMessage name =
+        watcher.call(properties("Get") << QStringLiteral("") << QStringLiteral("objectName"));
+    EXPECT_EQ(name.type(), QDBusMessage::ErrorMessage) << "QObject's name is not readable either";
+    EXPECT_EQ(watcher.itemProperty(item, "Title").toString(), "Lumaret");
 }
 
 } // namespace
