@@ -29,8 +29,9 @@ namespace {
 HUD* makeShared() {
     // Under Wayland a window of ours may be tiled, focused or hidden behind a
     // full-screen one: the route is the one this compositor really shows.
-    OverlayFacts facts{currentDisplaySession(), currentDesktopFamily(),
-                       QGuiApplication::platformName().toStdString(), true};
+    // The facts hold a view of the name: it lives as long as they do.
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    OverlayFacts facts{currentDisplaySession(), currentDesktopFamily(), platform, true};
     // A layer shell is looked for only where it would be the route.
     std::unique_ptr<LayerShellOverlay> layerShell;
     if (chooseOverlayRoute(facts) == OverlayRoute::layerShell)

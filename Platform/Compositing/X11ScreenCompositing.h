@@ -41,8 +41,10 @@ private:
     // The XFixes selection-notify event's code on this connection; 0 while unwatched.
     std::uint8_t selectionNotify_ = 0;
     bool compositing_ = true;
-    // Another program starting and stopping a compositor writes no line each time.
-    LogRateLimit changeLog_;
+    // A compositor started or stopped now and then is logged each time; one
+    // flipping on and off writes a few lines a minute, then a count.
+    static constexpr unsigned changeLinesPerInterval = 6;
+    LogRateLimit changeLog_{LogRateLimit::defaultInterval, {}, changeLinesPerInterval};
 };
 
 } // namespace lumaret

@@ -1,13 +1,14 @@
 #include "Platform/Log/LogRateLimit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
 
 namespace lumaret {
 
-LogRateLimit::LogRateLimit(double interval, std::function<double()> clock)
-    : interval_(interval), clock_(std::move(clock)) {
+LogRateLimit::LogRateLimit(double interval, std::function<double()> clock, unsigned burst)
+    : interval_(interval), clock_(std::move(clock)), burst_(std::max(burst, 1u)) {
     if (!clock_)
         clock_ = [] {
             return std::chrono::duration<double>(
@@ -18,11 +19,15 @@ LogRateLimit::LogRateLimit(double interval, std::function<double()> clock)
 
 std::optional<std::uint64_t> LogRateLimit::admit() {
     const double now = clock_();
-    if (lastWritten_ && now - *lastWritten_ < interval_) {
+    if (!intervalStart_ || now - *intervalStart_ >= interval_) {
+        intervalStart_ = now;
+        writtenInInterval_ = 0;
+    }
+    if (writtenInInterval_ >= burst_) {
         ++heldBack_;
         return std::nullopt;
     }
-    lastWritten_ = now;
+    ++writtenInInterval_;
     return std::exchange(heldBack_, 0);
 }
 

@@ -11,15 +11,16 @@
 namespace lumaret {
 
 // Bounds the lines that events from outside write (a peer of the bus, another
-// program's window): the first line is written, the ones after it within
-// `interval` are only counted, and the next line written after that says how
-// many were held back. One limit per kind of event. Not thread-safe.
+// program's window): the first `burst` lines of an interval are written, the
+// rest of it only counted, and the next line written after that says how many
+// were held back. One limit per kind of event. Not thread-safe.
 class LogRateLimit {
 public:
     static constexpr double defaultInterval = 60;
 
     // `clock`: seconds on a monotonic clock (steady_clock when empty).
-    explicit LogRateLimit(double interval = defaultInterval, std::function<double()> clock = {});
+    explicit LogRateLimit(double interval = defaultInterval, std::function<double()> clock = {},
+                          unsigned burst = 1);
 
     // Whether a line may be written now; when it may, how many were held back
     // since the last one written.
@@ -40,7 +41,9 @@ private:
 
     double interval_;
     std::function<double()> clock_;
-    std::optional<double> lastWritten_;
+    unsigned burst_;
+    std::optional<double> intervalStart_;
+    unsigned writtenInInterval_ = 0;
     std::uint64_t heldBack_ = 0;
 };
 

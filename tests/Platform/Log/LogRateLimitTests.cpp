@@ -42,6 +42,26 @@ TEST(LogRateLimit, WritesTheFirstLineThenOneAnIntervalWithTheCountHeldBack) {
     }
 }
 
+TEST(LogRateLimit, ABurstOfLinesIsWrittenBeforeTheRestOfTheIntervalIsCounted) {
+    double now = 0;
+    LogRateLimit limit(
+        60, [&now] { return now; }, 3);
+    const Logger logger("test", "limit");
+    const auto written = [&](double at) {
+        ScopedLogCapture capture;
+        now = at;
+        limit.info(logger, "change");
+        return capture.messages();
+    };
+    for (const double at : {0.0, 1.0, 2.0})
+        EXPECT_EQ(written(at), std::vector<std::string>{"change"}) << "at " << at;
+    EXPECT_TRUE(written(3.0).empty());
+    EXPECT_TRUE(written(59.0).empty());
+    EXPECT_EQ(written(60.0),
+              std::vector<std::string>{"change (2 more since the last line like it)"});
+    EXPECT_EQ(written(61.0), std::vector<std::string>{"change"});
+}
+
 TEST(LogRateLimit, KeepsTheLevelAndTheArguments) {
     double now = 0;
     LogRateLimit limit(10, [&now] { return now; });
