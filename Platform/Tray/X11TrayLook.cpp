@@ -1,5 +1,7 @@
 #include "Platform/Tray/X11TrayLook.h"
 
+#include "Platform/Compositing/ToolkitX11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,36 +25,6 @@ QObject* nativeInterface() {
     return reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
 }
 
-xcb_connection_t* qtConnection() {
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (application == nullptr)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-std::uint32_t internAtom(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr);
-    const std::uint32_t atom = reply != nullptr ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-}
-
-// The screen the display names ($DISPLAY's ".n"), as the tray selection is
-// per screen.
-int screenNumber() {
-    int display = 0;
-    int screen = 0;
-    char* host = nullptr;
-    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
-        screen = 0;
-    std::free(host);
-    return screen;
-}
-
 std::uint8_t eightBits(std::uint32_t sixteen) {
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(sixteen, 0xffff) / 257);
 }
@@ -64,11 +36,12 @@ std::uint8_t median(std::vector<std::uint8_t>& values) {
 
 } // namespace
 
-X11TrayLook::X11TrayLook() : connection_(qtConnection()) {
+X11TrayLook::X11TrayLook() : connection_(toolkitX11Connection()) {
     if (connection_ == nullptr)
         return;
-    selection_ = internAtom(connection_, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber()));
-    colours_ = internAtom(connection_, "_NET_SYSTEM_TRAY_COLORS");
+    selection_ =
+        internX11Atom(connection_, "_NET_SYSTEM_TRAY_S" + std::to_string(defaultX11ScreenNumber()));
+    colours_ = internX11Atom(connection_, "_NET_SYSTEM_TRAY_COLORS");
     QCoreApplication::instance()->installNativeEventFilter(this);
     QObject* native = nativeInterface();
     if (native != nullptr &&
