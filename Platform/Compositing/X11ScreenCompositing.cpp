@@ -90,7 +90,7 @@ void X11ScreenCompositing::ownerChanged(bool owned) {
     if (compositing == compositing_)
         return;
     compositing_ = compositing;
-    // Two kinds of line, each with its own limit.
+    // Two kinds of line, each with a budget of its own.
     if (compositing_)
         changeLog_.info(Log::app(), "the screen composites now");
     else

@@ -15,8 +15,8 @@ namespace lumaret {
 // are written at once, later ones are held back and counted. The newest line
 // held back of each kind is written with the count of the others, by a timer:
 // once the events have been quiet for `settle` seconds (once an interval), else
-// when the interval ends. Lines are written in the order of their events, so
-// the log's last word is the newest event's, and whatever is still held back
+// when the interval ends. A limit writes its lines in the order of their
+// events, so its last word is the newest event's; whatever is still held back
 // is written when the limit goes. Main thread only (the queue's thread).
 class LogRateLimit {
 public:
