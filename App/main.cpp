@@ -6,6 +6,7 @@
 #include "App/CommandLine.h"
 #include "App/DataFile.h"
 #include "App/MainQueueDriver.h"
+#include "App/QtMessages.h"
 #include "App/SingleInstance.h"
 #include "App/SleepWatcher.h"
 #include "App/System/WorkerThreads.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
 
     // First of all, so that a signal during start-up already ends the process.
     TerminationWatch::install();
+    cleanQtMessages();
 
     // A launcher's tokens, for the running Lumaret to bring its panel forward
     // with, should this launch hand over to it. Read before the toolkit

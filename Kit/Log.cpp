@@ -1,5 +1,7 @@
 #include "Kit/Log.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -112,7 +114,12 @@ bool appendValue(std::string& out, const Placeholder& placeholder, const LogValu
     switch (placeholder.conversion) {
     case Conversion::string:
         if (const auto* text = std::get_if<std::string>(&value)) {
-            out += isPrivate(placeholder) ? std::string_view("<private>") : std::string_view(*text);
+            // Texts come from outside (names, paths, peers): none may start a
+            // line of its own or reach a terminal as a control sequence.
+            if (isPrivate(placeholder))
+                out += "<private>";
+            else
+                out += displayableText(*text);
             return true;
         }
         return false;

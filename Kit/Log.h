@@ -13,7 +13,9 @@
 namespace lumaret {
 
 // An argument of a log message. Strings are private unless the placeholder says
-// %{public}s; numbers are public.
+// %{public}s; numbers are public. A public string is written as one line of
+// plain text: line breaks and tabs become spaces, other control characters,
+// marks that reorder text and bytes that are not UTF-8 become U+FFFD.
 using LogValue = std::variant<std::string, long long, unsigned long long, double>;
 
 template <class T> LogValue toLogValue(const T& value) {

@@ -56,8 +56,10 @@ private:
     bool qtOnBus_;
     bool started_ = false;
     Subscription watcherWatch_;
-    // A host that comes and goes in a loop writes no line each time.
-    LogRateLimit watcherLog_;
+    // A host that comes and goes in a loop writes a few lines a minute of
+    // each kind, then a count; its newest coming or going is always written.
+    static constexpr unsigned watcherLinesPerInterval = 2;
+    LogRateLimit watcherLog_{watcherLinesPerInterval};
 };
 
 } // namespace lumaret

@@ -66,10 +66,11 @@ inline std::string boundedUTF8(std::string_view s, std::size_t limit) {
     return std::string(s.substr(0, end));
 }
 
-// `s` fit to be shown as one line: tabs and line breaks become spaces; other
-// control characters, the marks that reorder text (right-to-left overrides,
-// isolates) and bytes that are not UTF-8 become U+FFFD. Names that come from
-// outside (desktop entries) are shown through it.
+// `s` fit to be shown as one line: tabs and line breaks (the line and paragraph
+// separators too) become spaces; other control characters, the marks that
+// reorder text (right-to-left overrides, isolates) and bytes that are not UTF-8
+// become U+FFFD. Names that come from outside (desktop entries) are shown
+// through it, and the logger writes every public text through it.
 inline std::string displayableText(std::string_view s) {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string out;
@@ -89,8 +90,8 @@ inline std::string displayableText(std::string_view s) {
             code = ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
         else if (length == 3)
             code = ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        const bool lineSpace =
-            code == '\t' || code == '\n' || code == '\r' || code == '\v' || code == '\f';
+        const bool lineSpace = code == '\t' || code == '\n' || code == '\r' || code == '\v' ||
+                               code == '\f' || code == 0x2028 || code == 0x2029;
         const bool control = length < 4 && (code < 0x20 || (code >= 0x7F && code <= 0x9F));
         const bool reorders = code == 0x061C || code == 0x200E || code == 0x200F ||
                               (code >= 0x202A && code <= 0x202E) ||

@@ -90,8 +90,11 @@ void X11ScreenCompositing::ownerChanged(bool owned) {
     if (compositing == compositing_)
         return;
     compositing_ = compositing;
-    changeLog_.info(Log::app(), "the screen %{public}s",
-                    compositing_ ? "composites now" : "no longer composites");
+    // Two kinds of line, each with a budget of its own.
+    if (compositing_)
+        changeLog_.info(Log::app(), "the screen composites now");
+    else
+        changeLog_.info(Log::app(), "the screen no longer composites");
     notifyChanged();
 }
 

@@ -42,9 +42,10 @@ private:
     std::uint8_t selectionNotify_ = 0;
     bool compositing_ = true;
     // A compositor started or stopped now and then is logged each time; one
-    // flipping on and off writes a few lines a minute, then a count.
-    static constexpr unsigned changeLinesPerInterval = 6;
-    LogRateLimit changeLog_{LogRateLimit::defaultInterval, {}, changeLinesPerInterval};
+    // flipping on and off writes a few lines a minute of each kind, then a
+    // count, and the screen's newest state last.
+    static constexpr unsigned changeLinesPerInterval = 3;
+    LogRateLimit changeLog_{changeLinesPerInterval};
 };
 
 } // namespace lumaret

@@ -268,8 +268,7 @@ void reportRepeatedNames(const std::map<std::string, int>& written) {
             continue;
         if (++repeated > namesShown)
             continue;
-        names += (names.empty() ? "\"" : ", \"") + displayableText(boundedUTF8(name, longestName)) +
-                 "\"";
+        names += (names.empty() ? "\"" : ", \"") + boundedUTF8(name, longestName) + "\"";
     }
     if (repeated == 0)
         return;

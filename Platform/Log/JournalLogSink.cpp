@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace lumaret {
 
@@ -28,9 +30,19 @@ int priorityOf(LogLevel level) {
     }
     return LOG_INFO;
 }
+void sendToJournal(const std::vector<std::string>& fields) {
+    std::vector<iovec> entry;
+    entry.reserve(fields.size());
+    for (const std::string& field : fields)
+        entry.push_back({const_cast<char*>(field.data()), field.size()});
+    // Without a journal (containers, CI) the call fails quietly; that is fine.
+    sd_journal_sendv(entry.data(), static_cast<int>(entry.size()));
+}
+
 } // namespace
 
-JournalLogSink::JournalLogSink(int stream) : stream_(stream) {
+JournalLogSink::JournalLogSink(int stream, Journal journal)
+    : stream_(stream), journal_(journal ? std::move(journal) : Journal(sendToJournal)) {
     const char* flag = std::getenv("LUMARET_LOG_STDERR");
     if (flag != nullptr && std::strcmp(flag, "1") == 0)
         alsoStream_ = true;
@@ -42,10 +54,9 @@ JournalLogSink::JournalLogSink(int stream) : stream_(stream) {
 }
 
 void JournalLogSink::write(const LogRecord& record) {
-    // Without a journal (containers, CI) the call fails quietly; that is fine.
-    sd_journal_send("MESSAGE=%s", record.message.c_str(), "PRIORITY=%d", priorityOf(record.level),
-                    "SYSLOG_IDENTIFIER=lumaret", "SUBSYSTEM=%s", record.subsystem.c_str(),
-                    "CATEGORY=%s", record.category.c_str(), nullptr);
+    journal_({"MESSAGE=" + record.message, "PRIORITY=" + std::to_string(priorityOf(record.level)),
+              "SYSLOG_IDENTIFIER=lumaret", "SUBSYSTEM=" + record.subsystem,
+              "CATEGORY=" + record.category});
     if (alsoStream_) {
         const std::string line = "[" + record.subsystem + ":" + record.category + "] " +
                                  toString(record.level) + ": " + record.message + "\n";

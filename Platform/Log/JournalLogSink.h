@@ -2,7 +2,10 @@
 
 #include "Platform/Log/LogSink.h"
 
+#include <functional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace lumaret {
 
@@ -11,12 +14,17 @@ namespace lumaret {
 // is a terminal; LUMARET_LOG_STDERR=1 asks for the copy anywhere, =0 for none.
 class JournalLogSink final : public LogSink {
 public:
-    explicit JournalLogSink(int stream = STDERR_FILENO);
+    // Sends one entry, as fields "NAME=value"; tests hand in their own.
+    using Journal = std::function<void(const std::vector<std::string>& fields)>;
+
+    // `journal`: the system's journal when empty.
+    explicit JournalLogSink(int stream = STDERR_FILENO, Journal journal = {});
     void write(const LogRecord& record) override;
 
 private:
     int stream_;
     bool alsoStream_ = false;
+    Journal journal_;
 };
 
 } // namespace lumaret

@@ -1,30 +1,34 @@
 #pragma once
 
 #include "Kit/Log.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 
-#include <cstdint>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace lumaret {
 
 // Bounds the lines that events from outside write (a peer of the bus, another
-// program's window): the first `burst` lines of an interval are written, the
-// rest of it only counted, and the next line written after that says how many
-// were held back. One limit per kind of event. Not thread-safe.
+// program's window) without hiding where things stand. Each kind of line (its
+// format) has its own budget: the first `burst` lines of a kind in an interval
+// are written at once, later ones are held back and counted. The newest line
+// held back of each kind is written with the count of the others, by a timer:
+// once the events have been quiet for `settle` seconds (once an interval), else
+// when the interval ends. A limit writes its lines in the order of their
+// events, so its last word is the newest event's; whatever is still held back
+// is written when the limit goes. Main thread only (the queue's thread).
 class LogRateLimit {
 public:
     static constexpr double defaultInterval = 60;
+    static constexpr double defaultSettle = 2;
 
-    // `clock`: seconds on a monotonic clock (steady_clock when empty).
-    explicit LogRateLimit(double interval = defaultInterval, std::function<double()> clock = {},
-                          unsigned burst = 1);
-
-    // Whether a line may be written now; when it may, how many were held back
-    // since the last one written.
-    std::optional<std::uint64_t> admit();
+    // `queue`: where the held-back lines are written from; the main queue when null.
+    explicit LogRateLimit(unsigned burst = 1, double interval = defaultInterval,
+                          double settle = defaultSettle, std::shared_ptr<DispatchQueue> queue = {});
+    ~LogRateLimit();
+    LogRateLimit(const LogRateLimit&) = delete;
+    LogRateLimit& operator=(const LogRateLimit&) = delete;
 
     template <class... Args>
     void info(const Logger& logger, std::string_view format, const Args&... args) {
@@ -36,15 +40,13 @@ public:
     }
 
 private:
+    class State;
+
     void write(const Logger& logger, LogLevel level, std::string_view format,
                std::vector<LogValue> values);
 
-    double interval_;
-    std::function<double()> clock_;
-    unsigned burst_;
-    std::optional<double> intervalStart_;
-    unsigned writtenInInterval_ = 0;
-    std::uint64_t heldBack_ = 0;
+    // Shared with the timers posted to the queue, which outlive the limit.
+    std::shared_ptr<State> state_;
 };
 
 } // namespace lumaret

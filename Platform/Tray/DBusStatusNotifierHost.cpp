@@ -154,9 +154,9 @@ void DBusStatusNotifierHost::registerWithWatcher() {
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
         if (done->isError())
-            registrationLog_.error(
-                Log::app(), "the tray host did not take the tray icon: %{public}s",
-                displayableText(boundedUTF8(done->error().message().toStdString(), 200)));
+            registrationLog_.error(Log::app(),
+                                   "the tray host did not take the tray icon: %{public}s",
+                                   boundedUTF8(done->error().message().toStdString(), 200));
         else
             registrationLog_.info(
                 Log::app(), "the tray icon is registered with the tray host of the session bus");

@@ -58,8 +58,10 @@ private:
     std::uint64_t asking_ = 0;
     // The unique name of the watcher the item was last registered with.
     QString registeredWith_;
-    // A watcher that comes and goes in a loop writes no line each time.
-    LogRateLimit registrationLog_;
+    // A watcher that comes and goes in a loop writes a few lines a minute of
+    // each kind, then a count; a refusal has its own and is always written.
+    static constexpr unsigned registrationLinesPerInterval = 2;
+    LogRateLimit registrationLog_{registrationLinesPerInterval};
 };
 
 } // namespace lumaret

@@ -1,5 +1,6 @@
 #include "Platform/Ipc/UnixSocket.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -95,6 +96,38 @@ TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
     EXPECT_EQ(handedOver.status, 0) << handedOver.err;
     EXPECT_EQ(handedOver.out, "lumaret: Lumaret is already running; it opens its panel\n");
     EXPECT_TRUE(instance->accept());
+}
+
+// Folders named by the environment reach the log (the single-instance lock's)
+// and Qt's own warnings: a name that holds a line break and a terminal's
+// control sequences forges no line and sends no control character.
+TEST_F(CommandLine, FolderNamesFromTheEnvironmentAreLoggedAsPlainText) {
+    const QString forged = runtime.filePath(
+        QString::fromUtf8("t\n[com.lumaret.Lumaret:app] fault: forged\x1b[31m\x07\r\u202e"));
+    ASSERT_TRUE(QDir().mkpath(forged + QStringLiteral("/home")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+                                 "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("TMPDIR"), forged);
+    env.insert(QStringLiteral("HOME"), forged + QStringLiteral("/home"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LUMARET_LOG_STDERR"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(LUMARET_BINARY), {});
+    std::string err;
+    while (err.find("launched") == std::string::npos && process.waitForReadyRead(20000))
+        err += process.readAllStandardError().toStdString();
+    process.terminate();
+    process.waitForFinished(20000);
+    err += process.readAllStandardError().toStdString();
+
+    EXPECT_NE(err.find("forged"), std::string::npos) << "the folder is not named: " << err;
+    EXPECT_EQ(err.find("\n[com.lumaret.Lumaret:app] fault"), std::string::npos) << err;
+    for (const char* control : {"\x1b", "\x07", "\r", "\u202e"})
+        EXPECT_EQ(err.find(control), std::string::npos) << err;
 }
 
 } // namespace

@@ -13,6 +13,16 @@
 //                                     prints "registered SERVICE", then
 //                                     "icon NAME PICTURES" as the item gives
 //                                     them, and clicks the item (Activate)
+//   desktop_probe refusingwatcher     claims the watcher's name and refuses each
+//                                     item with an error; prints "refused
+//                                     SERVICE"
+//   desktop_probe compositor          plays a compositing manager by its
+//                                     selection (_NET_WM_CM_S<n>) alone and
+//                                     prints "ready"; a line with a number N
+//                                     on standard input takes or gives up the
+//                                     selection N times, each the opposite of
+//                                     the last, then prints "flipped N"; ends
+//                                     at the end of the input
 //   desktop_probe silentwatcher       claims the watcher's name and answers
 //                                     nothing (a hung tray host); prints
 //                                     "asked MEMBER" for each call it holds
@@ -118,12 +128,21 @@ class Watcher final : public QObject {
     Q_PROPERTY(int ProtocolVersion READ protocolVersion)
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
 public:
+    explicit Watcher(bool refuses = false) : refuses_(refuses) {}
     bool hostRegistered() const { return true; }
     int protocolVersion() const { return 0; }
     QStringList items() const { return items_; }
 
 public slots:
     void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        if (refuses_) {
+            message.setDelayedReply(true);
+            QDBusConnection::sessionBus().send(message.createErrorReply(
+                QDBusError::AccessDenied, QStringLiteral("this tray host takes no items")));
+            std::printf("refused %s\n", qPrintable(service));
+            std::fflush(stdout);
+            return;
+        }
         items_.append(service);
         std::printf("registered %s\n", qPrintable(service));
         std::fflush(stdout);
@@ -165,11 +184,12 @@ private:
                    : reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
 
+    bool refuses_;
     QStringList items_;
 };
 
-int watcher() {
-    Watcher watcher;
+int watcher(bool refuses) {
+    Watcher watcher(refuses);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject("/StatusNotifierWatcher", &watcher,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
@@ -181,6 +201,48 @@ int watcher() {
     std::puts("watching");
     std::fflush(stdout);
     return QCoreApplication::exec();
+}
+
+// A compositing manager that comes and goes as the test says, by its
+// selection alone.
+int compositor() {
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(connection) != 0)
+        return 1;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen; ++i)
+        xcb_screen_next(&screens);
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const xcb_atom_t selection = atom(connection, name.c_str());
+    bool owned = false;
+    const auto flip = [&] {
+        owned = !owned;
+        xcb_set_selection_owner(connection, owned ? window : xcb_window_t{XCB_WINDOW_NONE},
+                                selection, XCB_CURRENT_TIME);
+    };
+    // A round trip: the server has made every change asked before it.
+    const auto sync = [&] {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    sync();
+    std::puts("ready");
+    std::fflush(stdout);
+    char line[64] = {};
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        const long flips = std::strtol(line, nullptr, 10);
+        for (long done = 0; done < flips; ++done)
+            flip();
+        sync();
+        std::printf("flipped %ld\n", flips);
+        std::fflush(stdout);
+    }
+    xcb_disconnect(connection);
+    return 0;
 }
 
 // A tray host that hangs: it owns the watcher's name and every call to it
@@ -237,15 +299,19 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "portal") == 0)
         return portal(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "watcher") == 0)
-        return watcher();
+        return watcher(false);
+    if (argc == 2 && std::strcmp(argv[1], "refusingwatcher") == 0)
+        return watcher(true);
+    if (argc == 2 && std::strcmp(argv[1], "compositor") == 0)
+        return compositor();
     if (argc == 2 && std::strcmp(argv[1], "silentwatcher") == 0)
         return silentWatcher();
     if (argc == 5 && std::strcmp(argv[1], "traycolours") == 0)
         return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
-    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | silentwatcher"
-               " | ink X Y W H\n",
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | refusingwatcher"
+               " | compositor | silentwatcher | ink X Y W H\n",
                stderr);
     return 2;
 }

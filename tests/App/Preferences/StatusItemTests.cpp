@@ -1,6 +1,8 @@
 #include "App/UI/StatusItemBus.h"
 #include "App/UI/StatusItemInk.h"
 #include "Platform/Appearance/FakeAppearanceSource.h"
+#include "Platform/Dispatch/ManualQueue.h"
+#include "Platform/Log/CapturingLogSink.h"
 #include "Platform/Tray/FakeStatusNotifierHost.h"
 #include "Platform/Tray/FakeTrayLook.h"
 
@@ -111,6 +113,38 @@ TEST_F(StatusItemBusTest, AWatcherThatAppearsLaterGetsTheIconAndLosesItWhenItGoe
     EXPECT_TRUE(item.isVisible()) << "the X tray has it back";
     host->appear();
     EXPECT_TRUE(host->published());
+}
+
+// A host that comes and goes is logged each time; one that does so in a loop
+// writes a few lines, and once it stops the log says where things stand.
+TEST_F(StatusItemBusTest, AHostComingAndGoingIsLoggedWithItsNewestStateLast) {
+    const auto queue = std::make_shared<ManualQueue>();
+    DispatchQueue::setMain(queue);
+    ScopedLogCapture capture;
+    {
+        const std::string appeared =
+            "a tray host appeared on the session bus: showing the tray icon there";
+        const std::string wentAway = "the tray host of the session bus went away";
+        auto bus = make();
+        host->appear();
+        host->vanish();
+        host->appear();
+        EXPECT_EQ(capture.messages(), (std::vector<std::string>{appeared, wentAway, appeared}));
+
+        for (int loop = 0; loop < 200; ++loop) {
+            host->vanish();
+            host->appear();
+            queue->advance(0.01);
+        }
+        host->vanish();
+        EXPECT_EQ(capture.messages().size(), 4u);
+        queue->advance(10);
+        const auto messages = capture.messages();
+        ASSERT_EQ(messages.size(), 6u);
+        EXPECT_EQ(messages[4], appeared + " (199 more since the last line like it)");
+        EXPECT_EQ(messages[5], wentAway + " (199 more since the last line like it)");
+    }
+    DispatchQueue::setMain(nullptr);
 }
 
 TEST_F(StatusItemBusTest, WithoutAnXTrayTheIconStaysHiddenWhenTheWatcherGoes) {

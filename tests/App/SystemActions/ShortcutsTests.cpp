@@ -2,16 +2,21 @@
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/EventLog/EventLog.h"
 #include "Platform/Log/CapturingLogSink.h"
+#include "Platform/Log/JournalLogSink.h"
 #include "Platform/Process/FakeProcessRunner.h"
 #include "Platform/Process/SpawnProcessRunner.h"
 
 #include "tests/Platform/Process/ScratchFolder.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace lumaret {
 namespace {
@@ -168,6 +173,43 @@ TEST_F(ShortcutsTest, AFailedRunLogsWhichAndWhyAndReportsOnTheMainQueue) {
             records[0].message.starts_with("shortcut \"Secret name\" did not run: " + reason))
             << records[0].message;
     }
+}
+
+// A name from the defaults file forges no line of its own and sends no control
+// character to the journal or to a terminal watching standard error.
+TEST_F(ShortcutsTest, AFailedRunLogsAForgingNameAsOneLine) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> entries;
+    {
+        ScopedEnvironment copy("LUMARET_LOG_STDERR", "1");
+        LogSink::install(
+            std::make_shared<JournalLogSink>(pipe[1], [&](const std::vector<std::string>& fields) {
+                std::lock_guard lock(mutex);
+                entries.push_back(fields);
+            }));
+    }
+    fake->answerStatus(1);
+    Shortcuts::run("Mine\" did not run: it ended with status 1\n"
+                   "[com.lumaret.Lumaret:app] fault: \x1b]0;owned\x07\r\xE2\x80\xAEtxt.exe",
+                   {});
+    deliver();
+    LogSink::install(nullptr);
+    std::string copied(4096, '\0');
+    const ssize_t read = ::read(pipe[0], copied.data(), copied.size());
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    copied.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+
+    const std::string replaced = "\xEF\xBF\xBD";
+    const std::string message = "shortcut \"Mine\" did not run: it ended with status 1 "
+                                "[com.lumaret.Lumaret:app] fault: " +
+                                replaced + "]0;owned" + replaced + " " + replaced +
+                                "txt.exe\" did not run: it ended with status 1";
+    EXPECT_EQ(copied, "[com.lumaret.Lumaret:app] error: " + message + "\n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].front(), "MESSAGE=" + message);
 }
 
 TEST_F(ShortcutsTest, ASuccessfulRunReportsNothing) {

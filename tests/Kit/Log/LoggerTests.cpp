@@ -44,6 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string("Mine")},
                    "shortcut <private> did not run"},
         FormatCase{"bare %s", {std::string("secret")}, "bare <private>"},
+        // Text from outside can neither start a line nor reach a terminal as
+        // a control sequence; the format's own words stay.
+        FormatCase{
+            "shortcut \"%{public}s\" did not run",
+            {std::string("A\nshortcut \"B\" did not run\r\x1b[2J\x07\xE2\x80\xAEgnp.\tx")},
+            "shortcut \"A shortcut \"B\" did not run \xEF\xBF\xBD[2J\xEF\xBF\xBD\xEF\xBF\xBDgnp. "
+            "x\" did not run"},
+        FormatCase{"%{public}s|%{public}s",
+                   {std::string("\xE2\x81\xA6\xE2\x80\x8F\xC2\x9B"), std::string("\xFF\xC0\xAF")},
+                   "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         FormatCase{"%ld %d %lld",
                    {LL{42}, LL{-7}, std::numeric_limits<LL>::min()},
                    "42 -7 -9223372036854775808"},

@@ -13,6 +13,7 @@ TEST(DisplayableText, ControlsAndReorderingMarksAreReplaced) {
     } cases[] = {
         {"Plain Name", "Plain Name"},
         {"Tab\tName\r\n", "Tab Name  "},
+        {"Line\xE2\x80\xA8Paragraph\xE2\x80\xA9", "Line Paragraph "},
         {std::string("Bell\x07", 5), "Bell" + replacement},
         {"Del\x7F", "Del" + replacement},
         {"C1\xC2\x85", "C1" + replacement},

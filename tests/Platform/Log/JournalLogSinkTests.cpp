@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace lumaret {
 namespace {
@@ -23,6 +24,17 @@ TEST(JournalLogSink, AlsoWritesALineToStderrWhenAsked) {
     sink.write(sample);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "[com.lumaret.Lumaret:app] error: event tap removed\n");
+}
+
+TEST(JournalLogSink, SendsTheMessageWithItsPriorityAndOrigin) {
+    ScopedEnvironment quiet("LUMARET_LOG_STDERR", "0");
+    std::vector<std::vector<std::string>> entries;
+    JournalLogSink sink(STDERR_FILENO,
+                        [&](const std::vector<std::string>& fields) { entries.push_back(fields); });
+    sink.write(sample);
+    EXPECT_EQ(entries, (std::vector<std::vector<std::string>>{
+                           {"MESSAGE=event tap removed", "PRIORITY=3", "SYSLOG_IDENTIFIER=lumaret",
+                            "SUBSYSTEM=com.lumaret.Lumaret", "CATEGORY=app"}}));
 }
 
 TEST(JournalLogSink, KeepsStderrQuietOtherwise) {

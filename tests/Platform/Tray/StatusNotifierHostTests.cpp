@@ -1,9 +1,11 @@
+#include "Platform/Log/CapturingLogSink.h"
 #include "Platform/Tray/DBusStatusNotifierHost.h"
 #include "Platform/Tray/StatusNotifierItemObject.h"
 #include "tests/Support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -30,12 +32,14 @@ using testing::waitForBus;
 
 // The watcher as a tray host runs it, on a connection and a thread of its own
 // (the host asks it with a blocking call, as Qt does).
-class FakeWatcher final : public QObject {
+// A watcher that `refuses` answers each registration with an error.
+class FakeWatcher final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
     Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
 public:
-    explicit FakeWatcher(bool hostRegistered) : hostRegistered_(hostRegistered) {
+    explicit FakeWatcher(bool hostRegistered, bool refuses = false)
+        : hostRegistered_(hostRegistered), refuses_(refuses) {
         thread_.start();
         moveToThread(&thread_);
     }
@@ -85,6 +89,9 @@ public slots:
     void RegisterStatusNotifierItem(const QString& service) {
         const QMutexLocker lock(&mutex_);
         registered_.append(service);
+        if (refuses_)
+            sendErrorReply(QDBusError::AccessDenied,
+                           QStringLiteral("no room\n\x1b[31mthe tray icon is registered"));
     }
 
 private:
@@ -95,6 +102,7 @@ private:
     }
 
     bool hostRegistered_;
+    bool refuses_;
     QDBusConnection connection_{QString()};
     QThread thread_;
     mutable QMutex mutex_;
@@ -173,8 +181,8 @@ protected:
         waitForBus([&] { return answer.has_value(); });
         return answer;
     }
-    FakeWatcher& startWatcher(bool hostRegistered = true) {
-        watchers.push_back(std::make_unique<FakeWatcher>(hostRegistered));
+    FakeWatcher& startWatcher(bool hostRegistered = true, bool refuses = false) {
+        watchers.push_back(std::make_unique<FakeWatcher>(hostRegistered, refuses));
         EXPECT_TRUE(watchers.back()->serve(bus->address()));
         return *watchers.back();
     }
@@ -220,6 +228,26 @@ TEST_F(StatusNotifierHostTest, AWatcherThatAppearsOrRestartsLaterGetsThePublishe
     ASSERT_TRUE(waitForBus([&] { return !host->watcherPresent(); }));
     FakeWatcher& second = startWatcher();
     ASSERT_TRUE(waitForBus([&] { return second.registered().size() == 1; }));
+}
+
+// A host comes, goes, and one that refuses the item comes: the log says so,
+// after the earlier host's success, with the peer's words on one line.
+TEST_F(StatusNotifierHostTest, ARefusalIsLoggedAfterAnEarlierRegistration) {
+    ScopedLogCapture capture;
+    host->publish(content());
+    FakeWatcher& first = startWatcher();
+    ASSERT_TRUE(waitForBus([&] { return capture.messages().size() == 1; }));
+    first.stop();
+    ASSERT_TRUE(waitForBus([&] { return !host->watcherPresent(); }));
+    FakeWatcher& refusing = startWatcher(true, true);
+    ASSERT_TRUE(waitForBus([&] { return capture.messages().size() == 2; }));
+    EXPECT_EQ(refusing.registered().size(), 1);
+    const auto records = capture.sink().records();
+    EXPECT_EQ(records[0].message,
+              "the tray icon is registered with the tray host of the session bus");
+    EXPECT_EQ(records[1].level, LogLevel::error);
+    EXPECT_EQ(records[1].message, "the tray host did not take the tray icon: no room "
+                                  "\xEF\xBF\xBD[31mthe tray icon is registered");
 }
 
 TEST_F(StatusNotifierHostTest, HostsReadTheNameThePicturesAndTheTipAndTheClicksComeBack) {
