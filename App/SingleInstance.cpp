@@ -36,28 +36,31 @@ QString folderFromEnvironment(const char* variable) {
     return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
 }
 
-// The folder of this user alone that holds the lock and the socket; empty
-// when there is none. Every folder passed over is named in `passedOver`.
-QString privateFolder(std::vector<std::string>& passedOver) {
-    const auto usable = [&](const QString& folder, bool make, std::string_view what) {
-        const std::string path = localPath(folder);
-        const std::string problem = make ? makePrivateFolder(path) : privateFolderProblem(path);
-        if (problem.empty())
-            return true;
-        passedOver.push_back(std::string(what) + displayableText(path) + " " + problem);
-        return false;
+constexpr const char* lockFile = "lumaret.lock";
+
+// The folder of this user alone that holds the lock and the socket; none when
+// there is none. Every folder passed over is named in `passedOver`.
+PrivateFolder privateFolder(std::vector<std::string>& passedOver) {
+    const auto passOver = [&](const PrivateFolder& folder, std::string_view what) {
+        passedOver.push_back(std::string(what) + displayableText(folder.path()) + " " +
+                             folder.problem());
     };
     // The runtime folder is the user's alone where the session made it so.
-    if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty())
+    if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty()) {
         passedOver.emplace_back("no runtime folder is set");
-    else if (usable(runtime, false, "the runtime folder "))
-        return runtime;
+    } else if (PrivateFolder folder = PrivateFolder::open(localPath(runtime)); folder.isOpen()) {
+        return folder;
+    } else {
+        passOver(folder, "the runtime folder ");
+    }
     // Else a folder of ours: one in the temporary folder, which other users
-    // may have taken first...
+    // may have taken first (or may swap for something else at any moment)...
     const QString temporary =
         QDir(QDir::tempPath()).filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (usable(temporary, true, ""))
-        return temporary;
+    if (PrivateFolder folder = PrivateFolder::make(localPath(temporary)); folder.isOpen())
+        return folder;
+    else
+        passOver(folder, "");
     // ...then one in the user's home, which nobody else can write in.
     QString cache = folderFromEnvironment("XDG_CACHE_HOME");
     if (cache.isEmpty()) {
@@ -70,8 +73,10 @@ QString privateFolder(std::vector<std::string>& passedOver) {
     }
     ::mkdir(localPath(cache).c_str(), 0700);
     const QString inCache = QDir(cache).filePath(QStringLiteral("lumaret"));
-    if (usable(inCache, true, ""))
-        return inCache;
+    if (PrivateFolder folder = PrivateFolder::make(localPath(inCache)); folder.isOpen())
+        return folder;
+    else
+        passOver(folder, "");
     return {};
 }
 
@@ -90,24 +95,37 @@ struct SingleInstance::Connection {
     QByteArray received;
 };
 
-QString SingleInstance::defaultName() {
+PrivateFolder SingleInstance::defaultFolder() {
     std::vector<std::string> passedOver;
-    const QString folder = privateFolder(passedOver);
-    if (folder.isEmpty()) {
+    PrivateFolder folder = privateFolder(passedOver);
+    if (!folder.isOpen()) {
         Log::app().error("no private folder for the single-instance lock (%{public}s): a later "
                          "launch runs a second Lumaret",
                          joined(passedOver));
-        return {};
+        return folder;
     }
     // Named once, so that a launch's choice can be told from the log.
     if (!passedOver.empty())
         Log::app().info("single-instance lock in %{public}s (%{public}s)",
-                        displayableText(localPath(folder)), joined(passedOver));
-    return QDir(folder).filePath(QStringLiteral("lumaret.socket"));
+                        displayableText(folder.path()), joined(passedOver));
+    return folder;
 }
 
-SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)) {}
+SingleInstance::SingleInstance(PrivateFolder folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {
+    if (folder_.isOpen())
+        name_ = QDir(QFile::decodeName(QByteArray::fromStdString(folder_.path())))
+                    .filePath(QString::fromStdString(socketFile_));
+}
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent), name_(name) {
+    if (name_.isEmpty())
+        return;
+    const QFileInfo socket(name_);
+    folder_ = PrivateFolder::openAsGiven(localPath(socket.path()));
+    socketFile_ = localPath(socket.fileName());
+}
 
 SingleInstance::~SingleInstance() {
     // Notifiers go before the descriptors they watch.
@@ -116,13 +134,21 @@ SingleInstance::~SingleInstance() {
     serverNotifier_.reset();
     // The next launch then finds nothing rather than a socket nobody answers.
     if (server_)
-        UnixSocket::removeSocketFile(localPath(name_));
+        UnixSocket::removeSocketFile(address());
+}
+
+std::string SingleInstance::address() const {
+    return folder_.pathThroughDescriptor(socketFile_);
+}
+
+std::string SingleInstance::lockPath() const {
+    return folder_.path() + "/" + lockFile;
 }
 
 bool SingleInstance::notifyRunning(int timeoutMs) {
-    if (name_.isEmpty())
+    if (!folder_.isOpen())
         return false;
-    const auto socket = UnixSocket::connect(localPath(name_), std::chrono::milliseconds(timeoutMs));
+    const auto socket = UnixSocket::connect(address(), std::chrono::milliseconds(timeoutMs));
     if (!socket)
         return false;
     if (!socket->peerIsSameUser()) {
@@ -133,39 +159,40 @@ bool SingleInstance::notifyRunning(int timeoutMs) {
     return socket->sendAll(reopenRequest_.encode());
 }
 
-QString SingleInstance::lockName() const {
-    return QFileInfo(name_).dir().filePath(QStringLiteral("lumaret.lock"));
-}
-
 SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
-    // Without a safe folder (logged where the name was chosen) there is nothing to settle.
+    // Without a safe folder (logged where the folder was chosen) there is nothing to settle.
     if (name_.isEmpty())
         return Launch::first;
+    if (!folder_.isOpen()) {
+        Log::app().error("no single-instance lock at %{public}s (%{public}s %{public}s); running "
+                         "without one",
+                         lockPath(), folder_.path(), folder_.problem());
+        return Launch::first;
+    }
     const std::string path = localPath(name_);
-    const std::string lockPath = localPath(lockName());
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        lock_ = std::make_unique<InstanceLock>(lockPath);
+        lock_ = std::make_unique<InstanceLock>(folder_, lockFile);
         switch (lock_->state()) {
         case InstanceLock::State::held:
             return takeOver();
         case InstanceLock::State::unusable:
             // Something else in the lock's place is the user's to remove; a
             // folder where nothing can be made is treated as no safe folder.
-            if (describePathEntry(lockPath).empty()) {
+            if (describePathEntry(folder_.fd(), lockFile).empty()) {
                 Log::app().error("no single-instance lock at %{public}s (%{public}s); running "
                                  "without one",
-                                 lockPath, lock_->problem());
+                                 lockPath(), lock_->problem());
                 lock_.reset();
                 return Launch::first;
             }
-            return refuse("cannot make sure that only one Lumaret runs: " + lockPath + " " +
+            return refuse("cannot make sure that only one Lumaret runs: " + lockPath() + " " +
                           lock_->problem() + "; remove it and start Lumaret again");
         case InstanceLock::State::heldElsewhere:
             break;
         }
         lock_.reset();
-        const std::string there = describePathEntry(path);
+        const std::string there = describePathEntry(folder_.fd(), socketFile_);
         if (!there.empty() && there != "a socket")
             return refuse("Lumaret is already running but cannot be reached: " + path + " is " +
                           there + ", not its socket");
@@ -188,7 +215,7 @@ SingleInstance::Launch SingleInstance::takeOver() {
         lock_.reset();
         return Launch::handedOver;
     }
-    const std::string there = describePathEntry(path);
+    const std::string there = describePathEntry(folder_.fd(), socketFile_);
     if (there.empty())
         Log::app().error("no single-instance socket at %{public}s: %{public}s; a later launch "
                          "cannot reach this one",
@@ -208,7 +235,7 @@ SingleInstance::Launch SingleInstance::refuse(std::string why) {
 }
 
 bool SingleInstance::bindReplacingStale() {
-    const std::string path = localPath(name_);
+    const std::string path = address();
     server_ = UnixSocket::listen(path, backlog);
     if (!server_) {
         // A socket left by an instance that died: nobody answers on it.
@@ -231,7 +258,7 @@ void SingleInstance::serve(ReopenHandler onReopen) {
 
 bool SingleInstance::listen(ReopenHandler onReopen) {
     onReopen_ = std::move(onReopen);
-    if (name_.isEmpty() || !bindReplacingStale())
+    if (!folder_.isOpen() || !bindReplacingStale())
         return false;
     serve(std::move(onReopen_));
     return true;

@@ -2,6 +2,7 @@
 
 #include "App/ReopenRequest.h"
 #include "Platform/Ipc/InstanceLock.h"
+#include "Platform/Ipc/PrivateFolder.h"
 #include "Platform/Ipc/UnixSocket.h"
 
 #include <QByteArray>
@@ -24,11 +25,13 @@ namespace lumaret {
 // private local socket and listens on the socket; a later launch, finding the
 // lock held, asks the first to show the panel and then leaves. The lock
 // settles launches at the same moment: exactly one takes it, whatever the
-// order of the steps. Both sides talk only to a process of the same user
-// (checked on the socket itself), a connection that does not finish its
-// message is closed after a short while, and only a few may be open at once.
-// Nothing here waits on a peer: the main thread only reads what has already
-// arrived. The later launch hands over its launcher's tokens (ReopenRequest).
+// order of the steps. Both files are made and reached through the private
+// folder's descriptor, never through its name again. Both sides talk only to
+// a process of the same user (checked on the socket itself), a connection
+// that does not finish its message is closed after a short while, and only a
+// few may be open at once. Nothing here waits on a peer: the main thread only
+// reads what has already arrived. The later launch hands over its launcher's
+// tokens (ReopenRequest).
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -37,10 +40,12 @@ public:
     // Connections open at once; more are closed at once.
     static constexpr int maximumConnections = 8;
 
-    // `name`: the socket's path; by default one in a private folder (see
-    // defaultName). An empty name (no safe folder) does without: nothing is
-    // found and nothing listens.
-    explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
+    // The lock and the socket in `folder` (see defaultFolder). Without a
+    // folder (no safe one) nothing is found and nothing listens.
+    explicit SingleInstance(PrivateFolder folder = defaultFolder(), QObject* parent = nullptr);
+    // The socket at `name`, the lock beside it, in `name`'s folder taken as it
+    // is; an empty name is no folder.
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     enum class Launch {
@@ -71,14 +76,14 @@ public:
     // (without the lock); false when it cannot be bound.
     bool listen(ReopenHandler onReopen);
 
-    // The socket in the first folder of this user alone (see
-    // privateFolderProblem) of: the user's runtime folder; a folder of ours
-    // made 0700 in the temporary folder, lumaret-<uid>; lumaret made 0700 in
-    // the user's cache folder. The lock sits beside it, so every launch of
-    // the user settles on the same one. A folder passed over is named in the
-    // log with the reason; empty, with one line in the log, when none can be
-    // had.
-    static QString defaultName();
+    // The first folder of this user alone (see PrivateFolder::open) of: the
+    // user's runtime folder; a folder of ours made 0700 in the temporary
+    // folder, lumaret-<uid>; lumaret made 0700 in the user's cache folder.
+    // Every launch of the user settles on the same one. A folder passed over
+    // is named in the log with the reason; none, with one line in the log,
+    // when none can be had.
+    static PrivateFolder defaultFolder();
+    // The socket's path, for messages.
     const QString& name() const { return name_; }
     // Connections from later launches still open.
     int openConnections() const { return static_cast<int>(connections_.size()); }
@@ -89,12 +94,16 @@ private:
     Launch takeOver();
     Launch refuse(std::string why);
     bool bindReplacingStale();
-    QString lockName() const;
+    // The socket's path through the folder's descriptor.
+    std::string address() const;
+    std::string lockPath() const;
     void accept();
     void read(std::uint64_t id);
     void finish(std::uint64_t id);
     void drop(std::uint64_t id);
 
+    PrivateFolder folder_;
+    std::string socketFile_ = "lumaret.socket";
     QString name_;
     std::unique_ptr<InstanceLock> lock_;
     std::string refusal_;

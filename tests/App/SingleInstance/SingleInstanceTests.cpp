@@ -203,9 +203,9 @@ TEST_F(SingleInstanceTest, ALockThatIsNotAFileOfOursIsNeverUsed) {
     EXPECT_EQ(SingleInstance(nowhere).claim(), SingleInstance::Launch::first);
     ASSERT_FALSE(log.messages().empty());
     EXPECT_EQ(log.messages()[0], "no single-instance lock at " +
-                                     (folder.path() / "missing" / "lumaret.lock").string() +
-                                     " (cannot be created: No such file or directory); running "
-                                     "without one");
+                                     (folder.path() / "missing" / "lumaret.lock").string() + " (" +
+                                     (folder.path() / "missing").string() +
+                                     " does not exist); running without one");
 }
 
 TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
@@ -456,8 +456,8 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
         ScopedEnvironment homeFolder("HOME", home);
         ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
 
-        const QString name = SingleInstance::defaultName();
-        EXPECT_EQ(name.toStdString(), c.expected + "/lumaret.socket") << c.what;
+        PrivateFolder chosen = SingleInstance::defaultFolder();
+        EXPECT_EQ(chosen.path(), c.expected) << c.what;
         struct stat info {};
         ASSERT_EQ(::lstat(c.expected.c_str(), &info), 0) << c.what;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
@@ -466,8 +466,8 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
             EXPECT_EQ(info.st_mode & 07777, 0700u) << c.what;
         }
 
-        SingleInstance first(name);
-        SingleInstance later(SingleInstance::defaultName());
+        SingleInstance first(std::move(chosen));
+        SingleInstance later(SingleInstance::defaultFolder());
         EXPECT_EQ(first.claim(), SingleInstance::Launch::first) << c.what;
         EXPECT_EQ(later.claim(), SingleInstance::Launch::handedOver) << c.what;
     }
@@ -484,7 +484,7 @@ TEST_F(SingleInstanceTest, WithNoFolderOfOursEveryLaunchRunsAndOneLineSaysSo) {
     ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
     ScopedLogCapture log;
 
-    EXPECT_EQ(SingleInstance::defaultName(), QString());
+    EXPECT_FALSE(SingleInstance::defaultFolder().isOpen());
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0], "no private folder for the single-instance lock (no runtime "
                                  "folder is set; " +
