@@ -145,18 +145,24 @@ std::string SingleInstance::lockPath() const {
     return folder_.path() + "/" + lockFile;
 }
 
-bool SingleInstance::notifyRunning(int timeoutMs) {
+SingleInstance::Answer SingleInstance::notifyRunning(std::chrono::milliseconds connectTimeout,
+                                                     std::chrono::milliseconds answerWait) {
     if (!folder_.isOpen())
-        return false;
-    const auto socket = UnixSocket::connect(address(), std::chrono::milliseconds(timeoutMs));
+        return Answer::nobody;
+    const auto socket = UnixSocket::connect(address(), connectTimeout);
     if (!socket)
-        return false;
+        return Answer::nobody;
     if (!socket->peerIsSameUser()) {
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
-        return false;
+        return Answer::nobody;
     }
-    // Ended by the stream's end, when the socket goes.
-    return socket->sendAll(reopenRequest_.encode());
+    // The stream's end ends the request (all an earlier version reads); the
+    // answer comes back on the same connection.
+    if (!socket->sendAll(reopenRequest_.encode()) || !socket->finishSending())
+        return Answer::silent;
+    const auto answer =
+        socket->receiveLine(acknowledgement.size(), std::chrono::steady_clock::now() + answerWait);
+    return answer == acknowledgement ? Answer::acknowledged : Answer::silent;
 }
 
 SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
@@ -192,15 +198,23 @@ SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
             break;
         }
         lock_.reset();
+        if (!handOverRefusal_.empty())
+            return refuse(handOverRefusal_);
         const std::string there = describePathEntry(folder_.fd(), socketFile_);
         if (!there.empty() && there != "a socket")
             return refuse("Lumaret is already running but cannot be reached: " + path + " is " +
                           there + ", not its socket");
-        if (notifyRunning(200))
+        switch (notifyRunning(std::chrono::milliseconds(200))) {
+        case Answer::acknowledged:
             return Launch::handedOver;
+        case Answer::silent:
+            return refuseUnanswered();
+        case Answer::nobody:
+            break;
+        }
         // The running one took the lock a moment ago and binds its socket next.
         if (std::chrono::steady_clock::now() >= deadline)
-            return refuse("Lumaret is already running but does not answer at " + path);
+            return refuseUnanswered();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -211,9 +225,19 @@ SingleInstance::Launch SingleInstance::takeOver() {
         return Launch::first;
     const int error = errno;
     // A Lumaret of a version before the lock still answers on its socket.
-    if (notifyRunning(200)) {
+    if (!handOverRefusal_.empty() && someoneListens()) {
+        lock_.reset();
+        return refuse(handOverRefusal_);
+    }
+    switch (notifyRunning(std::chrono::milliseconds(200))) {
+    case Answer::acknowledged:
         lock_.reset();
         return Launch::handedOver;
+    case Answer::silent:
+        lock_.reset();
+        return refuseUnanswered();
+    case Answer::nobody:
+        break;
     }
     const std::string there = describePathEntry(folder_.fd(), socketFile_);
     if (there.empty())
@@ -234,16 +258,27 @@ SingleInstance::Launch SingleInstance::refuse(std::string why) {
     return Launch::refused;
 }
 
+SingleInstance::Launch SingleInstance::refuseUnanswered() {
+    // Whether it opens its panel later (an earlier version, which never
+    // answers, does) is not known here: only that it did not say so.
+    return refuse("Lumaret is already running but did not answer at " + localPath(name_));
+}
+
 bool SingleInstance::bindReplacingStale() {
     const std::string path = address();
     server_ = UnixSocket::listen(path, backlog);
     if (!server_) {
-        // A socket left by an instance that died: nobody answers on it.
-        if (errno != EADDRINUSE || notifyRunning(200) || !UnixSocket::removeSocketFile(path))
+        // A socket left by an instance that died: nobody listens on it.
+        if (errno != EADDRINUSE || someoneListens() || !UnixSocket::removeSocketFile(path))
             return false;
         server_ = UnixSocket::listen(path, backlog);
     }
     return server_.has_value();
+}
+
+bool SingleInstance::someoneListens() const {
+    // Connected and left at once: an empty message, which asks nothing.
+    return UnixSocket::connect(address(), std::chrono::milliseconds(200)).has_value();
 }
 
 void SingleInstance::serve(ReopenHandler onReopen) {
@@ -319,7 +354,10 @@ void SingleInstance::read(std::uint64_t id) {
 }
 
 void SingleInstance::finish(std::uint64_t id) {
-    const QByteArray received = connections_.at(id)->received;
+    Connection& connection = *connections_.at(id);
+    const QByteArray received = connection.received;
+    // Kept past the connection's end, for the answer.
+    const UnixSocket launch = std::move(connection.socket);
     drop(id);
     int dropped = 0;
     const auto request = ReopenRequest::decode(
@@ -330,8 +368,11 @@ void SingleInstance::finish(std::uint64_t id) {
         Log::app().error("a later launch handed over %d token(s) that are not printable ASCII "
                          "or are too long; passed over",
                          dropped);
-    if (request && onReopen_)
-        onReopen_(*request);
+    if (!request || !onReopen_)
+        return;
+    onReopen_(*request);
+    // Non-blocking, and a few bytes: sent at once, or the launch already left.
+    launch.sendAll(std::string(acknowledgement) + "\n");
 }
 
 void SingleInstance::drop(std::uint64_t id) {
