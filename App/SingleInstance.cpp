@@ -36,28 +36,31 @@ QString folderFromEnvironment(const char* variable) {
     return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
 }
 
-// The folder of this user alone that holds the lock and the socket; empty
-// when there is none. Every folder passed over is named in `passedOver`.
-QString privateFolder(std::vector<std::string>& passedOver) {
-    const auto usable = [&](const QString& folder, bool make, std::string_view what) {
-        const std::string path = localPath(folder);
-        const std::string problem = make ? makePrivateFolder(path) : privateFolderProblem(path);
-        if (problem.empty())
-            return true;
-        passedOver.push_back(std::string(what) + displayableText(path) + " " + problem);
-        return false;
+constexpr const char* lockFile = "lumaret.lock";
+
+// The folder of this user alone that holds the lock and the socket; none when
+// there is none. Every folder passed over is named in `passedOver`.
+PrivateFolder privateFolder(std::vector<std::string>& passedOver) {
+    const auto passOver = [&](const PrivateFolder& folder, std::string_view what) {
+        passedOver.push_back(std::string(what) + displayableText(folder.path()) + " " +
+                             folder.problem());
     };
     // The runtime folder is the user's alone where the session made it so.
-    if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty())
+    if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty()) {
         passedOver.emplace_back("no runtime folder is set");
-    else if (usable(runtime, false, "the runtime folder "))
-        return runtime;
+    } else if (PrivateFolder folder = PrivateFolder::open(localPath(runtime)); folder.isOpen()) {
+        return folder;
+    } else {
+        passOver(folder, "the runtime folder ");
+    }
     // Else a folder of ours: one in the temporary folder, which other users
-    // may have taken first...
+    // may have taken first (or may swap for something else at any moment)...
     const QString temporary =
         QDir(QDir::tempPath()).filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (usable(temporary, true, ""))
-        return temporary;
+    if (PrivateFolder folder = PrivateFolder::make(localPath(temporary)); folder.isOpen())
+        return folder;
+    else
+        passOver(folder, "");
     // ...then one in the user's home, which nobody else can write in.
     QString cache = folderFromEnvironment("XDG_CACHE_HOME");
     if (cache.isEmpty()) {
@@ -70,8 +73,10 @@ QString privateFolder(std::vector<std::string>& passedOver) {
     }
     ::mkdir(localPath(cache).c_str(), 0700);
     const QString inCache = QDir(cache).filePath(QStringLiteral("lumaret"));
-    if (usable(inCache, true, ""))
-        return inCache;
+    if (PrivateFolder folder = PrivateFolder::make(localPath(inCache)); folder.isOpen())
+        return folder;
+    else
+        passOver(folder, "");
     return {};
 }
 
@@ -90,24 +95,37 @@ struct SingleInstance::Connection {
     QByteArray received;
 };
 
-QString SingleInstance::defaultName() {
+PrivateFolder SingleInstance::defaultFolder() {
     std::vector<std::string> passedOver;
-    const QString folder = privateFolder(passedOver);
-    if (folder.isEmpty()) {
+    PrivateFolder folder = privateFolder(passedOver);
+    if (!folder.isOpen()) {
         Log::app().error("no private folder for the single-instance lock (%{public}s): a later "
                          "launch runs a second Lumaret",
                          joined(passedOver));
-        return {};
+        return folder;
     }
     // Named once, so that a launch's choice can be told from the log.
     if (!passedOver.empty())
         Log::app().info("single-instance lock in %{public}s (%{public}s)",
-                        displayableText(localPath(folder)), joined(passedOver));
-    return QDir(folder).filePath(QStringLiteral("lumaret.socket"));
+                        displayableText(folder.path()), joined(passedOver));
+    return folder;
 }
 
-SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)) {}
+SingleInstance::SingleInstance(PrivateFolder folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {
+    if (folder_.isOpen())
+        name_ = QDir(QFile::decodeName(QByteArray::fromStdString(folder_.path())))
+                    .filePath(QString::fromStdString(socketFile_));
+}
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent), name_(name) {
+    if (name_.isEmpty())
+        return;
+    const QFileInfo socket(name_);
+    folder_ = PrivateFolder::openAsGiven(localPath(socket.path()));
+    socketFile_ = localPath(socket.fileName());
+}
 
 SingleInstance::~SingleInstance() {
     // Notifiers go before the descriptors they watch.
@@ -116,64 +134,87 @@ SingleInstance::~SingleInstance() {
     serverNotifier_.reset();
     // The next launch then finds nothing rather than a socket nobody answers.
     if (server_)
-        UnixSocket::removeSocketFile(localPath(name_));
+        UnixSocket::removeSocketFile(address());
 }
 
-bool SingleInstance::notifyRunning(int timeoutMs) {
-    if (name_.isEmpty())
-        return false;
-    const auto socket = UnixSocket::connect(localPath(name_), std::chrono::milliseconds(timeoutMs));
+std::string SingleInstance::address() const {
+    return folder_.pathThroughDescriptor(socketFile_);
+}
+
+std::string SingleInstance::lockPath() const {
+    return folder_.path() + "/" + lockFile;
+}
+
+SingleInstance::Answer SingleInstance::notifyRunning(std::chrono::milliseconds connectTimeout,
+                                                     std::chrono::milliseconds answerWait) {
+    if (!folder_.isOpen())
+        return Answer::nobody;
+    const auto socket = UnixSocket::connect(address(), connectTimeout);
     if (!socket)
-        return false;
+        return Answer::nobody;
     if (!socket->peerIsSameUser()) {
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
-        return false;
+        return Answer::nobody;
     }
-    // Ended by the stream's end, when the socket goes.
-    return socket->sendAll(reopenRequest_.encode());
-}
-
-QString SingleInstance::lockName() const {
-    return QFileInfo(name_).dir().filePath(QStringLiteral("lumaret.lock"));
+    // The stream's end ends the request (all an earlier version reads); the
+    // answer comes back on the same connection.
+    if (!socket->sendAll(reopenRequest_.encode()) || !socket->finishSending())
+        return Answer::silent;
+    const auto answer =
+        socket->receiveLine(acknowledgement.size(), std::chrono::steady_clock::now() + answerWait);
+    return answer == acknowledgement ? Answer::acknowledged : Answer::silent;
 }
 
 SingleInstance::Launch SingleInstance::claim(std::chrono::milliseconds wait) {
-    // Without a safe folder (logged where the name was chosen) there is nothing to settle.
+    // Without a safe folder (logged where the folder was chosen) there is nothing to settle.
     if (name_.isEmpty())
         return Launch::first;
+    if (!folder_.isOpen()) {
+        Log::app().error("no single-instance lock at %{public}s (%{public}s %{public}s); running "
+                         "without one",
+                         lockPath(), folder_.path(), folder_.problem());
+        return Launch::first;
+    }
     const std::string path = localPath(name_);
-    const std::string lockPath = localPath(lockName());
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        lock_ = std::make_unique<InstanceLock>(lockPath);
+        lock_ = std::make_unique<InstanceLock>(folder_, lockFile);
         switch (lock_->state()) {
         case InstanceLock::State::held:
             return takeOver();
         case InstanceLock::State::unusable:
             // Something else in the lock's place is the user's to remove; a
             // folder where nothing can be made is treated as no safe folder.
-            if (describePathEntry(lockPath).empty()) {
+            if (describePathEntry(folder_.fd(), lockFile).empty()) {
                 Log::app().error("no single-instance lock at %{public}s (%{public}s); running "
                                  "without one",
-                                 lockPath, lock_->problem());
+                                 lockPath(), lock_->problem());
                 lock_.reset();
                 return Launch::first;
             }
-            return refuse("cannot make sure that only one Lumaret runs: " + lockPath + " " +
+            return refuse("cannot make sure that only one Lumaret runs: " + lockPath() + " " +
                           lock_->problem() + "; remove it and start Lumaret again");
         case InstanceLock::State::heldElsewhere:
             break;
         }
         lock_.reset();
-        const std::string there = describePathEntry(path);
+        if (!handOverRefusal_.empty())
+            return refuse(handOverRefusal_);
+        const std::string there = describePathEntry(folder_.fd(), socketFile_);
         if (!there.empty() && there != "a socket")
             return refuse("Lumaret is already running but cannot be reached: " + path + " is " +
                           there + ", not its socket");
-        if (notifyRunning(200))
+        switch (notifyRunning(std::chrono::milliseconds(200))) {
+        case Answer::acknowledged:
             return Launch::handedOver;
+        case Answer::silent:
+            return refuseUnanswered();
+        case Answer::nobody:
+            break;
+        }
         // The running one took the lock a moment ago and binds its socket next.
         if (std::chrono::steady_clock::now() >= deadline)
-            return refuse("Lumaret is already running but does not answer at " + path);
+            return refuseUnanswered();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -184,11 +225,21 @@ SingleInstance::Launch SingleInstance::takeOver() {
         return Launch::first;
     const int error = errno;
     // A Lumaret of a version before the lock still answers on its socket.
-    if (notifyRunning(200)) {
+    if (!handOverRefusal_.empty() && someoneListens()) {
+        lock_.reset();
+        return refuse(handOverRefusal_);
+    }
+    switch (notifyRunning(std::chrono::milliseconds(200))) {
+    case Answer::acknowledged:
         lock_.reset();
         return Launch::handedOver;
+    case Answer::silent:
+        lock_.reset();
+        return refuseUnanswered();
+    case Answer::nobody:
+        break;
     }
-    const std::string there = describePathEntry(path);
+    const std::string there = describePathEntry(folder_.fd(), socketFile_);
     if (there.empty())
         Log::app().error("no single-instance socket at %{public}s: %{public}s; a later launch "
                          "cannot reach this one",
@@ -207,16 +258,27 @@ SingleInstance::Launch SingleInstance::refuse(std::string why) {
     return Launch::refused;
 }
 
+SingleInstance::Launch SingleInstance::refuseUnanswered() {
+    // Whether it opens its panel later (an earlier version, which never
+    // answers, does) is not known here: only that it did not say so.
+    return refuse("Lumaret is already running but did not answer at " + localPath(name_));
+}
+
 bool SingleInstance::bindReplacingStale() {
-    const std::string path = localPath(name_);
+    const std::string path = address();
     server_ = UnixSocket::listen(path, backlog);
     if (!server_) {
-        // A socket left by an instance that died: nobody answers on it.
-        if (errno != EADDRINUSE || notifyRunning(200) || !UnixSocket::removeSocketFile(path))
+        // A socket left by an instance that died: nobody listens on it.
+        if (errno != EADDRINUSE || someoneListens() || !UnixSocket::removeSocketFile(path))
             return false;
         server_ = UnixSocket::listen(path, backlog);
     }
     return server_.has_value();
+}
+
+bool SingleInstance::someoneListens() const {
+    // Connected and left at once: an empty message, which asks nothing.
+    return UnixSocket::connect(address(), std::chrono::milliseconds(200)).has_value();
 }
 
 void SingleInstance::serve(ReopenHandler onReopen) {
@@ -231,7 +293,7 @@ void SingleInstance::serve(ReopenHandler onReopen) {
 
 bool SingleInstance::listen(ReopenHandler onReopen) {
     onReopen_ = std::move(onReopen);
-    if (name_.isEmpty() || !bindReplacingStale())
+    if (!folder_.isOpen() || !bindReplacingStale())
         return false;
     serve(std::move(onReopen_));
     return true;
@@ -292,7 +354,10 @@ void SingleInstance::read(std::uint64_t id) {
 }
 
 void SingleInstance::finish(std::uint64_t id) {
-    const QByteArray received = connections_.at(id)->received;
+    Connection& connection = *connections_.at(id);
+    const QByteArray received = connection.received;
+    // Kept past the connection's end, for the answer.
+    const UnixSocket launch = std::move(connection.socket);
     drop(id);
     int dropped = 0;
     const auto request = ReopenRequest::decode(
@@ -303,8 +368,11 @@ void SingleInstance::finish(std::uint64_t id) {
         Log::app().error("a later launch handed over %d token(s) that are not printable ASCII "
                          "or are too long; passed over",
                          dropped);
-    if (request && onReopen_)
-        onReopen_(*request);
+    if (!request || !onReopen_)
+        return;
+    onReopen_(*request);
+    // Non-blocking, and a few bytes: sent at once, or the launch already left.
+    launch.sendAll(std::string(acknowledgement) + "\n");
 }
 
 void SingleInstance::drop(std::uint64_t id) {

@@ -124,6 +124,12 @@ int main(int argc, char** argv) {
     // same moment goes on.
     SingleInstance instance;
     instance.setReopenRequest(launchTokens);
+    // The touchpads (or their recording) are chosen once, when an instance
+    // starts: a running one cannot take up this launch's recording.
+    if (isSet("LUMARET_TOUCH_REPLAY"))
+        instance.refuseHandOver("Lumaret is already running, so the touchpad recording in "
+                                "LUMARET_TOUCH_REPLAY was not played: quit the running Lumaret "
+                                "first, then launch it with LUMARET_TOUCH_REPLAY again");
     switch (instance.claim()) {
     case SingleInstance::Launch::first:
         break;

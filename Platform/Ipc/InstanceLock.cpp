@@ -1,4 +1,5 @@
 #include "Platform/Ipc/InstanceLock.h"
+#include "Platform/Ipc/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,8 +12,12 @@
 namespace lumaret {
 
 std::string describePathEntry(const std::string& path) {
+    return describePathEntry(AT_FDCWD, path);
+}
+
+std::string describePathEntry(int folder, const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::fstatat(folder, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     std::string what;
     if (S_ISREG(info.st_mode))
@@ -22,7 +27,7 @@ std::string describePathEntry(const std::string& path) {
     else if (S_ISFIFO(info.st_mode))
         what = "a FIFO";
     else if (S_ISLNK(info.st_mode))
-        what = ::access(path.c_str(), F_OK) == 0 ? "a link" : "a dangling link";
+        what = ::faccessat(folder, path.c_str(), F_OK, 0) == 0 ? "a link" : "a dangling link";
     else if (S_ISSOCK(info.st_mode))
         what = "a socket";
     else
@@ -32,14 +37,16 @@ std::string describePathEntry(const std::string& path) {
     return what;
 }
 
-InstanceLock::InstanceLock(const std::string& path) {
+InstanceLock::InstanceLock(const PrivateFolder& folder, const std::string& name) {
     // Never follows a link, never blocks on a FIFO, never opens a folder for writing.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    fd_ = ::openat(folder.fd(), name.c_str(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != ::getuid()) {
-        const std::string what = describePathEntry(path);
-        problem_ = what.empty() ? std::string("cannot be created: ") + std::strerror(errno)
+        const int error = errno;
+        const std::string what = describePathEntry(folder.fd(), name);
+        problem_ = what.empty() ? std::string("cannot be created: ") + std::strerror(error)
                                 : "is " + what + ", not Lumaret's lock";
         return;
     }

@@ -4,15 +4,18 @@
 
 namespace lumaret {
 
+class PrivateFolder;
+
 // An exclusive lock on a file of this user's, held until the object goes (or
 // the process ends, however it ends): whoever holds it is the one running
 // instance. The file is created 0600 and must be a plain file of ours; a link,
-// a folder or anything else at its path is never used.
+// a folder or anything else at its name is never used.
 class InstanceLock {
 public:
     enum class State { held, heldElsewhere, unusable };
 
-    explicit InstanceLock(const std::string& path);
+    // The file `name` in `folder`, reached through the folder's descriptor.
+    InstanceLock(const PrivateFolder& folder, const std::string& name);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -28,7 +31,8 @@ private:
 };
 
 // What is at `path`, in a few words ("a file", "a folder", "a link"...); empty
-// when nothing is.
+// when nothing is. With `folder`, a descriptor, `path` is taken in that folder.
 std::string describePathEntry(const std::string& path);
+std::string describePathEntry(int folder, const std::string& path);
 
 } // namespace lumaret

@@ -1,11 +1,13 @@
 #include "Platform/Ipc/UnixSocket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -137,6 +139,44 @@ bool UnixSocket::sendAll(std::string_view bytes) const {
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+}
+
+bool UnixSocket::finishSending() const {
+    return ::shutdown(fd_, SHUT_WR) == 0;
+}
+
+std::optional<std::string>
+UnixSocket::receiveLine(std::size_t maximum, std::chrono::steady_clock::time_point deadline) const {
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd ready{fd_, POLLIN, 0};
+        const int rc =
+            ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        if (rc < 0 && errno != EINTR)
+            return std::nullopt;
+        if (rc <= 0)
+            continue;
+        char buffer[64];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0)
+            return std::nullopt;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return std::nullopt;
+        }
+        line.append(buffer, static_cast<std::size_t>(n));
+        if (const std::size_t end = line.find('\n'); end != std::string::npos && end <= maximum) {
+            line.resize(end);
+            return line;
+        }
+        if (line.size() > maximum)
+            return std::nullopt;
+    }
 }
 
 UnixSocket::Received UnixSocket::receive(char* buffer, std::size_t size, std::size_t& count) const {

@@ -44,6 +44,14 @@ public:
     bool peerIsSameUser() const;
     // Writes all of `bytes`; false when the peer went or the timeout passed.
     bool sendAll(std::string_view bytes) const;
+    // Ends what this side sends: the peer reads the stream's end, and this
+    // side can still read its answer.
+    bool finishSending() const;
+    // The peer's next line, without its newline, waited for until `deadline`
+    // at most; nothing when the peer ends the stream or fails first, the
+    // deadline passes, or `maximum` bytes come without a newline.
+    std::optional<std::string> receiveLine(std::size_t maximum,
+                                           std::chrono::steady_clock::time_point deadline) const;
 
     enum class Received { bytes, end, nothingYet, failed };
     // Reads what is there, at most `size` bytes, without waiting on a

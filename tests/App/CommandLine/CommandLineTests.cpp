@@ -82,8 +82,9 @@ TEST_F(CommandLine, AnUnknownOptionOrArgumentIsAUsageErrorThatNamesIt) {
     EXPECT_NE(argument.err.find("'settings'"), std::string::npos) << argument.err;
 }
 
-// A running instance listens on the runtime folder's socket: help, the version
-// and a usage error never reach it; a plain launch does, and leaves.
+// Something listens on the runtime folder's socket as a running instance would,
+// but never answers: help, the version and a usage error never reach it; a
+// plain launch does, says that nobody answered, and fails.
 TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
     const auto instance = lumaret::UnixSocket::listen(
         runtime.filePath(QStringLiteral("lumaret.socket")).toStdString(), 8);
@@ -92,9 +93,14 @@ TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
         run({QString::fromLatin1(argument)}, true);
         EXPECT_FALSE(instance->accept()) << argument;
     }
-    const Outcome handedOver = run({}, true);
-    EXPECT_EQ(handedOver.status, 0) << handedOver.err;
-    EXPECT_EQ(handedOver.out, "lumaret: Lumaret is already running; it opens its panel\n");
+    const Outcome unanswered = run({}, true);
+    EXPECT_EQ(unanswered.status, 1) << unanswered.err;
+    EXPECT_EQ(unanswered.out, "");
+    EXPECT_NE(unanswered.err.find("lumaret: Lumaret is already running but did not answer at " +
+                                  runtime.filePath(QStringLiteral("lumaret.socket")).toStdString() +
+                                  "\n"),
+              std::string::npos)
+        << unanswered.err;
     EXPECT_TRUE(instance->accept());
 }
 

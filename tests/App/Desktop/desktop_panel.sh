@@ -98,8 +98,9 @@ echo "ok: a click outside closed the panel"
 sleep 0.5
 closed_kb=$(rss_kb "$app")
 
-# 4. A second launch opens the panel in the first and exits.
-timeout 10 "$bin" >/dev/null 2>&1
+# 4. A second launch opens the panel in the first and exits (without the
+#    recording, which only a first launch plays).
+timeout 10 env -u LUMARET_TOUCH_REPLAY "$bin" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "the second launch ended with $status"
 waitfor 20 panel_visible || fail "the second launch did not open the panel"

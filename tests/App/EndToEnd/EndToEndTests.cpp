@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -309,14 +310,49 @@ TEST_F(EndToEnd, ASecondLaunchHandsOverToTheFirstAndLeaves) {
     Replay replay;
     launch(replay);
     ASSERT_TRUE(waitUntil([&] { return logged("launched, 1 trackpad(s)"); })) << log;
-    QProcess second;
-    second.setProcessEnvironment(app.processEnvironment());
-    second.start(QStringLiteral(LUMARET_BINARY), {});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    const auto secondLaunch = [&](bool withRecording) {
+        QProcessEnvironment env = app.processEnvironment();
+        if (!withRecording)
+            env.remove(QStringLiteral("LUMARET_TOUCH_REPLAY"));
+        auto second = std::make_unique<QProcess>();
+        second->setProcessEnvironment(env);
+        second->start(QStringLiteral(LUMARET_BINARY), {});
+        // The first, a process of its own, answers meanwhile.
+        EXPECT_TRUE(second->waitForFinished(10000));
+        return second;
+    };
+
+    // Said once the first has taken it up and answered.
+    const auto second = secondLaunch(false);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(second->readAllStandardOutput().toStdString(),
+              "lumaret: Lumaret is already running; it opens its panel\n");
     EXPECT_FALSE(
-        QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("launched")));
+        QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("launched")));
+    EXPECT_TRUE(waitUntil([&] { return logged("a later launch asked for the panel"); })) << log;
+
+    // The first plays its own recording: another is refused, with the way to play it.
+    const auto replaying = secondLaunch(true);
+    EXPECT_EQ(replaying->exitCode(), 1);
+    EXPECT_EQ(replaying->readAllStandardOutput().toStdString(), "");
+    const std::string said = replaying->readAllStandardError().toStdString();
+    EXPECT_NE(said.find("lumaret: Lumaret is already running, so the touchpad recording in "
+                        "LUMARET_TOUCH_REPLAY was not played: quit the running Lumaret first, "
+                        "then launch it with LUMARET_TOUCH_REPLAY again\n"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(app.state(), QProcess::Running);
+    // It asked the first nothing: a launch after it is the second to ask.
+    const auto asked = [&] {
+        std::size_t count = 0;
+        for (std::size_t at = log.find("a later launch asked"); at != std::string::npos;
+             at = log.find("a later launch asked", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(secondLaunch(false)->exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return asked() >= 2; })) << log;
+    EXPECT_EQ(asked(), 2u) << log;
 }
 
 TEST_F(EndToEnd, SigtermInTheMiddleOfABrightnessSlideOnAnExternalDisplayEndsCleanly) {

@@ -18,8 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -51,6 +53,68 @@ protected:
 
     ScratchFolder folder;
     std::shared_ptr<ManualQueue> main = std::make_shared<ManualQueue>();
+};
+
+using Answer = SingleInstance::Answer;
+using Launch = SingleInstance::Launch;
+
+// What `launch` gives, run on a thread of its own while this thread's main
+// loop serves, as a later launch runs in a process of its own.
+template <typename Function> auto whileServing(Function launch) {
+    auto result = std::async(std::launch::async, std::move(launch));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000));
+    return result.get();
+}
+
+// Something listening at `path` that takes connections and never says "ok":
+// an earlier version (reads the request, then closes), one that is stuck
+// (never reads), one that answers something else.
+class UnansweringInstance {
+public:
+    enum class Manner { readsAndCloses, neverReads, answersOtherwise };
+    UnansweringInstance(std::string path, Manner manner)
+        : path_(std::move(path)), socket_(*UnixSocket::listen(path_, 8)),
+          thread_([this, manner] { run(manner); }) {}
+    ~UnansweringInstance() {
+        stop_ = true;
+        thread_.join();
+        UnixSocket::removeSocketFile(path_);
+    }
+
+private:
+    static bool readable(int fd) {
+        pollfd ready{fd, POLLIN, 0};
+        return ::poll(&ready, 1, 10) > 0;
+    }
+    void run(Manner manner) {
+        std::vector<UnixSocket> held;
+        while (!stop_) {
+            if (!readable(socket_.fd()))
+                continue;
+            auto peer = socket_.accept();
+            if (!peer)
+                continue;
+            if (manner == Manner::neverReads) {
+                held.push_back(std::move(*peer));
+                continue;
+            }
+            char buffer[256];
+            std::size_t count = 0;
+            while (!stop_ &&
+                   (!readable(peer->fd()) ||
+                    peer->receive(buffer, sizeof buffer, count) == UnixSocket::Received::bytes)) {
+            }
+            if (manner == Manner::answersOtherwise)
+                peer->sendAll("no\n");
+        }
+    }
+
+    std::string path_;
+    UnixSocket socket_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };
 
 // A connection to `path` as a later launch would open it, or none.
@@ -100,14 +164,51 @@ pid_t asOtherUser(const std::string& path, bool bind, const char* message) {
     ::_exit(::write(fd, message, static_cast<std::size_t>(length)) == length ? 0 : 13);
 }
 
-TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopen) {
+TEST_F(SingleInstanceTest, ALaterLaunchAsksTheFirstToReopenAndIsAnsweredOnceItHas) {
     SingleInstance first(socketPath());
     int reopened = 0;
     ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
     SingleInstance later(socketPath());
-    EXPECT_TRUE(later.notifyRunning());
-    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+    EXPECT_EQ(whileServing([&] { return later.notifyRunning(); }), Answer::acknowledged);
+    EXPECT_EQ(reopened, 1);
     EXPECT_TRUE(settle([&] { return first.openConnections() == 0; }));
+}
+
+TEST_F(SingleInstanceTest, ALaunchHandsOverOnlyWhenTheRunningOneAnswers) {
+    const std::string path = socketPath().toStdString();
+    for (const auto manner :
+         {UnansweringInstance::Manner::readsAndCloses, UnansweringInstance::Manner::neverReads,
+          UnansweringInstance::Manner::answersOtherwise}) {
+        const UnansweringInstance running(path, manner);
+        SingleInstance later(socketPath());
+        EXPECT_EQ(
+            later.notifyRunning(std::chrono::milliseconds(1000), std::chrono::milliseconds(100)),
+            Answer::silent)
+            << static_cast<int>(manner);
+    }
+    // A running one that does not answer is never taken for an answer, nor
+    // for nobody (which would start a second copy).
+    const UnansweringInstance earlier(path, UnansweringInstance::Manner::readsAndCloses);
+    SingleInstance later(socketPath());
+    EXPECT_EQ(later.claim(), Launch::refused);
+    EXPECT_EQ(later.refusal(), "Lumaret is already running but did not answer at " + path);
+    // Nobody at all is told apart.
+    EXPECT_EQ(SingleInstance(QString::fromStdString(folder / "none.socket")).notifyRunning(),
+              Answer::nobody);
+}
+
+TEST_F(SingleInstanceTest, ALaunchThatMustNotHandOverIsRefusedAndAsksNothing) {
+    SingleInstance first(socketPath());
+    ASSERT_EQ(first.claim(), Launch::first);
+    int reopened = 0;
+    first.serve([&](const ReopenRequest&) { ++reopened; });
+    SingleInstance later(socketPath());
+    later.refuseHandOver("quit the running one first");
+    EXPECT_EQ(later.claim(), Launch::refused);
+    EXPECT_EQ(later.refusal(), "quit the running one first");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first.openConnections(), 0);
+    EXPECT_EQ(reopened, 0);
 }
 
 TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
@@ -116,26 +217,37 @@ TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
         std::vector<std::unique_ptr<SingleInstance>> instances;
         for (int i = 0; i < launches; ++i)
             instances.push_back(std::make_unique<SingleInstance>(socketPath()));
-        std::vector<SingleInstance::Launch> outcomes(launches);
+        std::vector<Launch> outcomes(launches);
+        std::atomic<int> first = -1;
+        std::atomic<int> settled = 0;
         std::latch ready(launches);
         std::vector<std::thread> threads;
         for (int i = 0; i < launches; ++i)
             threads.emplace_back([&, i] {
                 ready.arrive_and_wait();
                 outcomes[i] = instances[i]->claim();
+                if (outcomes[i] == Launch::first)
+                    first = i;
+                ++settled;
             });
+        // The first serves from this thread's main loop once it knows it is
+        // the first, as the application does; the others wait for its answer.
+        int reopened = 0;
+        bool serving = false;
+        EXPECT_TRUE(settle([&] {
+            if (!serving && first >= 0) {
+                instances[first]->serve([&](const ReopenRequest&) { ++reopened; });
+                serving = true;
+            }
+            return settled == launches;
+        })) << "round "
+            << round;
         for (std::thread& thread : threads)
             thread.join();
-        const auto first =
-            std::find(outcomes.begin(), outcomes.end(), SingleInstance::Launch::first);
-        ASSERT_NE(first, outcomes.end()) << "round " << round;
-        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), SingleInstance::Launch::handedOver),
-                  launches - 1)
+        ASSERT_GE(first, 0) << "round " << round;
+        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Launch::handedOver), launches - 1)
             << "round " << round;
-        // The later launches' messages waited for the first to serve.
-        int reopened = 0;
-        instances[first - outcomes.begin()]->serve([&](const ReopenRequest&) { ++reopened; });
-        EXPECT_TRUE(settle([&] { return reopened == launches - 1; })) << "round " << round;
+        EXPECT_EQ(reopened, launches - 1) << "round " << round;
     }
 }
 
@@ -203,9 +315,9 @@ TEST_F(SingleInstanceTest, ALockThatIsNotAFileOfOursIsNeverUsed) {
     EXPECT_EQ(SingleInstance(nowhere).claim(), SingleInstance::Launch::first);
     ASSERT_FALSE(log.messages().empty());
     EXPECT_EQ(log.messages()[0], "no single-instance lock at " +
-                                     (folder.path() / "missing" / "lumaret.lock").string() +
-                                     " (cannot be created: No such file or directory); running "
-                                     "without one");
+                                     (folder.path() / "missing" / "lumaret.lock").string() + " (" +
+                                     (folder.path() / "missing").string() +
+                                     " does not exist); running without one");
 }
 
 TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
@@ -217,8 +329,9 @@ TEST_F(SingleInstanceTest, ALaunchAfterACrashTakesOverTheStaleSocket) {
     EXPECT_EQ(first.claim(), SingleInstance::Launch::first);
     int reopened = 0;
     first.serve([&](const ReopenRequest&) { ++reopened; });
-    EXPECT_EQ(SingleInstance(socketPath()).claim(), SingleInstance::Launch::handedOver);
-    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+    SingleInstance later(socketPath());
+    EXPECT_EQ(whileServing([&] { return later.claim(); }), Launch::handedOver);
+    EXPECT_EQ(reopened, 1);
 }
 
 TEST_F(SingleInstanceTest, TheSocketIsForThisUserAloneAndGoesWithTheInstance) {
@@ -243,8 +356,9 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnInstanceThatDiedIsReplaced) {
     SingleInstance first(socketPath());
     int reopened = 0;
     ASSERT_TRUE(first.listen([&](const ReopenRequest&) { ++reopened; }));
-    EXPECT_TRUE(SingleInstance(socketPath()).notifyRunning());
-    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+    SingleInstance later(socketPath());
+    EXPECT_EQ(whileServing([&] { return later.notifyRunning(); }), Answer::acknowledged);
+    EXPECT_EQ(reopened, 1);
 
     // Something at the name that is not a socket is left alone.
     ScratchFolder other;
@@ -279,8 +393,8 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsOverItsTokensAndAnEarlierOneItsReque
     ASSERT_TRUE(first.listen([&](const ReopenRequest& request) { received.push_back(request); }));
     SingleInstance later(socketPath());
     later.setReopenRequest({"kwin-4-1", "host;1;2_TIME42"});
-    EXPECT_TRUE(later.notifyRunning());
-    ASSERT_TRUE(settle([&] { return received.size() == 1; }));
+    EXPECT_EQ(whileServing([&] { return later.notifyRunning(); }), Answer::acknowledged);
+    ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (ReopenRequest{"kwin-4-1", "host;1;2_TIME42"}));
 
     // A launch of an earlier version sends the first line alone, then leaves.
@@ -334,12 +448,17 @@ TEST_F(SingleInstanceTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
     };
     EXPECT_TRUE(settle([&] { return closed() == 5; }));
     EXPECT_EQ(first.openConnections(), SingleInstance::maximumConnections);
+    // A launch meanwhile is told that nobody answered, not that it handed over.
+    SingleInstance turnedAway(socketPath());
+    EXPECT_EQ(whileServing([&] { return turnedAway.notifyRunning(); }), Answer::silent);
+    EXPECT_EQ(reopened, 0);
 
     // Once the idle ones time out, a launch gets through again.
     main->advance(SingleInstance::idleTimeout);
     ASSERT_TRUE(settle([&] { return first.openConnections() == 0; }));
-    EXPECT_TRUE(SingleInstance(socketPath()).notifyRunning());
-    EXPECT_TRUE(settle([&] { return reopened == 1; }));
+    SingleInstance later(socketPath());
+    EXPECT_EQ(whileServing([&] { return later.notifyRunning(); }), Answer::acknowledged);
+    EXPECT_EQ(reopened, 1);
 }
 
 TEST_F(SingleInstanceTest, ASocketOfAnotherUserIsNotTakenForTheFirstLaunch) {
@@ -351,7 +470,7 @@ TEST_F(SingleInstanceTest, ASocketOfAnotherUserIsNotTakenForTheFirstLaunch) {
     ScopedLogCapture capture;
 
     SingleInstance later(socketPath());
-    EXPECT_FALSE(later.notifyRunning());
+    EXPECT_EQ(later.notifyRunning(), Answer::nobody);
     ::kill(squatter, SIGKILL);
     ::waitpid(squatter, nullptr, 0);
     ASSERT_FALSE(capture.messages().empty());
@@ -456,8 +575,8 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
         ScopedEnvironment homeFolder("HOME", home);
         ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
 
-        const QString name = SingleInstance::defaultName();
-        EXPECT_EQ(name.toStdString(), c.expected + "/lumaret.socket") << c.what;
+        PrivateFolder chosen = SingleInstance::defaultFolder();
+        EXPECT_EQ(chosen.path(), c.expected) << c.what;
         struct stat info {};
         ASSERT_EQ(::lstat(c.expected.c_str(), &info), 0) << c.what;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
@@ -466,10 +585,11 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
             EXPECT_EQ(info.st_mode & 07777, 0700u) << c.what;
         }
 
-        SingleInstance first(name);
-        SingleInstance later(SingleInstance::defaultName());
-        EXPECT_EQ(first.claim(), SingleInstance::Launch::first) << c.what;
-        EXPECT_EQ(later.claim(), SingleInstance::Launch::handedOver) << c.what;
+        SingleInstance first(std::move(chosen));
+        SingleInstance later(SingleInstance::defaultFolder());
+        EXPECT_EQ(first.claim(), Launch::first) << c.what;
+        first.serve([](const ReopenRequest&) {});
+        EXPECT_EQ(whileServing([&] { return later.claim(); }), Launch::handedOver) << c.what;
     }
 }
 
@@ -484,7 +604,7 @@ TEST_F(SingleInstanceTest, WithNoFolderOfOursEveryLaunchRunsAndOneLineSaysSo) {
     ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
     ScopedLogCapture log;
 
-    EXPECT_EQ(SingleInstance::defaultName(), QString());
+    EXPECT_FALSE(SingleInstance::defaultFolder().isOpen());
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0], "no private folder for the single-instance lock (no runtime "
                                  "folder is set; " +
@@ -495,7 +615,7 @@ TEST_F(SingleInstanceTest, WithNoFolderOfOursEveryLaunchRunsAndOneLineSaysSo) {
     // Without a name there is nothing to find and nothing to listen on.
     SingleInstance none{QString()};
     EXPECT_EQ(none.claim(), SingleInstance::Launch::first);
-    EXPECT_FALSE(none.notifyRunning());
+    EXPECT_EQ(none.notifyRunning(), Answer::nobody);
     EXPECT_FALSE(none.listen([](const ReopenRequest&) {}));
 }
 
