@@ -1,7 +1,6 @@
 #include "App/SingleInstance.h"
 
 #include "Kit/Log.h"
-#include "Kit/Text/UTF8.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Ipc/PrivateFolder.h"
 
@@ -42,8 +41,7 @@ constexpr const char* lockFile = "lumaret.lock";
 // there is none. Every folder passed over is named in `passedOver`.
 PrivateFolder privateFolder(std::vector<std::string>& passedOver) {
     const auto passOver = [&](const PrivateFolder& folder, std::string_view what) {
-        passedOver.push_back(std::string(what) + displayableText(folder.path()) + " " +
-                             folder.problem());
+        passedOver.push_back(std::string(what) + folder.path() + " " + folder.problem());
     };
     // The runtime folder is the user's alone where the session made it so.
     if (const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR"); runtime.isEmpty()) {
@@ -106,8 +104,8 @@ PrivateFolder SingleInstance::defaultFolder() {
     }
     // Named once, so that a launch's choice can be told from the log.
     if (!passedOver.empty())
-        Log::app().info("single-instance lock in %{public}s (%{public}s)",
-                        displayableText(folder.path()), joined(passedOver));
+        Log::app().info("single-instance lock in %{public}s (%{public}s)", folder.path(),
+                        joined(passedOver));
     return folder;
 }
 
