@@ -1,9 +1,9 @@
 #include "Platform/Defaults/JsonFileDefaults.h"
 
+#include "Kit/Coding/JsonMembers.h"
 #include "Kit/Log.h"
 #include "Kit/Text/UTF8.h"
 #include "Platform/Defaults/Base64.h"
-#include "Platform/Defaults/JsonMembers.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <nlohmann/json.hpp>
@@ -216,6 +216,27 @@ DefaultsValue valueFromJson(const json& value) {
     return JsonValue{value.dump()};
 }
 
+// The data form: an object whose only name is "$data" (written once or more).
+bool isDataForm(std::string_view text) {
+    if (!text.starts_with('{'))
+        return false;
+    const std::optional<JsonMembersAsWritten> object = jsonMembersAsWritten(text);
+    return object && !object->members.empty() &&
+           std::all_of(object->members.begin(), object->members.end(),
+                       [](const auto& member) { return member.first == dataMember; });
+}
+
+// valueFromJson for a value's text in the file, parsed only where it may be
+// of a kind of its own: a record of megabytes is kept as its text, as read.
+DefaultsValue valueFromText(std::string_view text) {
+    if (text == "true" || text == "false" || text.starts_with('"') || isDataForm(text)) {
+        const json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!value.is_discarded())
+            return valueFromJson(value);
+    }
+    return JsonValue{std::string(text)};
+}
+
 // Throws json::exception for a JSON value whose text does not parse.
 json valueToJson(const DefaultsValue& value) {
     if (const auto* flag = std::get_if<bool>(&value))
@@ -401,24 +422,22 @@ void JsonFileDefaults::loadLocked() {
         corrupt_ = true;
         return;
     }
-    const json root = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
+    // Checked whole, then taken apart as written: values that stay JSON keep
+    // their text, so that what reads them sees it whole (a member named twice
+    // in a record), and a file of megabytes is never built as a tree here.
+    const std::optional<JsonMembersAsWritten> asWritten =
+        json::accept(*text) ? jsonMembersAsWritten(*text) : std::nullopt;
+    if (!asWritten) {
         Log::app().error("defaults file is not a JSON object; it is kept aside before the "
                          "next save and the defaults start empty");
         corrupt_ = true;
         return;
     }
-    for (const auto& [key, value] : root.items())
-        values_.insert_or_assign(key, valueFromJson(value));
-    // Values that stay JSON keep their text as written, so that what reads
-    // them sees it whole (a member named twice in a record). The parser kept
-    // the last of a name written twice; so does this.
+    // The parser keeps the last of a name written twice; so does this.
     std::map<std::string, int> written;
-    for (const auto& [key, asWritten] : jsonMembersAsWritten(*text)) {
+    for (const auto& [key, valueText] : asWritten->members) {
         ++written[key];
-        if (const auto found = values_.find(key); found != values_.end())
-            if (auto* json = std::get_if<JsonValue>(&found->second))
-                json->text = asWritten;
+        values_.insert_or_assign(key, valueFromText(valueText));
     }
     reportRepeatedNames(written);
 }
