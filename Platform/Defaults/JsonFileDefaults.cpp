@@ -278,6 +278,25 @@ int createUnused(const fs::path& folder, const std::string& base, std::string& n
     return -1;
 }
 
+// Writes `text` to a new file in `folder` named `base` (".1", ".2"... when
+// taken), synced; its name in `name`. False with errno set when it cannot.
+bool writeAside(const fs::path& folder, const std::string& base, std::string_view text,
+                std::string& name) {
+    const int fd = createUnused(folder, base, name);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink((folder / name).c_str());
+        errno = error;
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
 // One line for the names written more than once, a few of them named.
 void reportRepeatedNames(const std::map<std::string, int>& written) {
     constexpr std::size_t namesShown = 5;
@@ -376,20 +395,10 @@ bool JsonFileDefaults::keepAside(const std::string& key) {
         return false;
     }
     std::string name;
-    const int fd = createUnused(folder, target.filename().string() + "." + key + ".corrupt", name);
-    if (fd < 0) {
+    if (!writeAside(folder, target.filename().string() + "." + key + ".corrupt", text, name)) {
         logFailure("keeping an unusable value aside", errno);
         return false;
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink((folder / name).c_str());
-        logFailure("keeping an unusable value aside", error);
-        return false;
-    }
-    syncFolder(folder);
     Log::app().error("unusable value of %{public}s kept as %{public}s", key, name);
     return true;
 }
@@ -397,6 +406,7 @@ bool JsonFileDefaults::keepAside(const std::string& key) {
 void JsonFileDefaults::loadLocked() {
     values_.clear();
     corrupt_ = false;
+    repeatedNames_ = false;
     if (file_.empty())
         return;
     removeStaleTemporaries(targetOf(file_));
@@ -440,6 +450,30 @@ void JsonFileDefaults::loadLocked() {
         values_.insert_or_assign(key, valueFromText(valueText));
     }
     reportRepeatedNames(written);
+    // A rewrite keeps one of each name: the user's text is copied aside first.
+    repeatedNames_ = asWritten->repeatedWithin ||
+                     std::any_of(written.begin(), written.end(),
+                                 [](const auto& entry) { return entry.second > 1; });
+}
+
+bool JsonFileDefaults::keepRepeatedNamesLocked(const fs::path& target, const fs::path& folder) {
+    int error = 0;
+    const auto text = readFile(target, largestFile, error);
+    if (!text) {
+        if (error == ENOENT)
+            return true; // it went away meanwhile; nothing to keep
+        logFailure("keeping the file with names written twice aside", error);
+        return false;
+    }
+    std::string name;
+    if (!writeAside(folder, target.filename().string() + ".corrupt", *text, name)) {
+        logFailure("keeping the file with names written twice aside", errno);
+        return false;
+    }
+    Log::app().error("defaults file with names written more than once kept as %{public}s "
+                     "before it is rewritten",
+                     name);
+    return true;
 }
 
 bool JsonFileDefaults::writeLocked() {
@@ -496,6 +530,11 @@ bool JsonFileDefaults::writeLocked() {
             return false;
         }
         corrupt_ = false;
+    }
+    if (repeatedNames_) {
+        if (!keepRepeatedNamesLocked(target, folder))
+            return false;
+        repeatedNames_ = false;
     }
 
     // An unnamed file first: a save killed before it is complete leaves nothing
