@@ -297,6 +297,16 @@ bool writeAside(const fs::path& folder, const std::string& base, std::string_vie
     return true;
 }
 
+// The defaults as JSON text: indented to be read by people, unless that would
+// not fit in what a defaults file may hold, where it is written compactly so
+// that a file that was read can always be written back.
+std::string fileText(const json& root, std::size_t limit) {
+    std::string text = root.dump(2) + "\n";
+    if (text.size() > limit)
+        text = root.dump() + "\n";
+    return text;
+}
+
 // One line for the names written more than once, a few of them named.
 void reportRepeatedNames(const std::map<std::string, int>& written) {
     constexpr std::size_t namesShown = 5;
@@ -486,7 +496,7 @@ bool JsonFileDefaults::writeLocked() {
         json root = json::object();
         for (const auto& [key, value] : values_)
             root[key] = valueToJson(value);
-        text = root.dump(2) + "\n";
+        text = fileText(root, largestFile);
     } catch (const json::exception& error) {
         // Strings that are not UTF-8 cannot be stored as JSON.
         Log::app().error("defaults not saved: %{public}s", std::string(error.what()));

@@ -21,8 +21,8 @@ namespace lumaret {
 // defaults file would be, is renamed with a ".corrupt" suffix (and logged)
 // before the first write; one with a name written more than once, in any of
 // its objects, is copied there before the first write, which keeps only one
-// of each. A change that would make the file larger than it may be is
-// refused.
+// of each. The file is indented, or compact where indented it would pass the
+// size it may have; a change that would make it larger still is refused.
 class JsonFileDefaults final : public UserDefaults {
 public:
     // Beyond these a file is unreadable.

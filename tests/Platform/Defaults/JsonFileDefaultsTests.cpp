@@ -326,6 +326,24 @@ TEST_F(JsonFileDefaultsTest, AFileWithANameWrittenTwiceIsCopiedAsideBeforeItIsRe
     }
 }
 
+TEST_F(JsonFileDefaultsTest, AFileThatWasReadIsWrittenBackCompactlyWhereIndentedItWouldNotFit) {
+    // Another program's member, compact: indented, each number would take a
+    // line of its own and the file nearly four times the room.
+    std::string numbers;
+    for (int i = 0; i < 1'200'000; ++i)
+        numbers += i == 0 ? "0" : ",0";
+    writeFile(R"({"enabled":true,"other":[)" + numbers + "]}");
+    ASSERT_LT(fs::file_size(file()), JsonFileDefaults::largestFile);
+
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setBool("enabled", false));
+    EXPECT_LE(fs::file_size(file()), JsonFileDefaults::largestFile);
+    JsonFileDefaults reread(file());
+    EXPECT_FALSE(reread.boolValue("enabled"));
+    EXPECT_EQ(reread.jsonValue("other"), JsonValue{"[" + numbers + "]"});
+    EXPECT_TRUE(capture.messages().empty());
+}
+
 TEST_F(JsonFileDefaultsTest, AFailedWriteChangesNothingAndIsLogged) {
     // The folder cannot be made: a regular file stands where it should be.
     writeText(folder.path() / "blocked", "");
