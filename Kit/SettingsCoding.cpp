@@ -1,6 +1,7 @@
 #include "Kit/Coding/SettingsCoding.h"
 
 #include "Kit/Coding/JsonCoding.h"
+#include "Kit/Coding/JsonMembers.h"
 #include "Kit/Coding/JsonReader.h"
 #include "Kit/Coding/Lossy.h"
 #include "Kit/LumaretSettings.h"
@@ -98,20 +99,14 @@ std::vector<std::string> repeatedMembers(std::string_view json) {
     static constexpr std::string_view names[] = {
         "enabled",     "layout",   "slideSpeed",      "edgeWidth", "haptics",      "hapticStrength",
         "holdPointer", "appRules", "cornerShortcuts", "spans",     "magicTrackpad"};
-    std::map<std::string, int> seen;
-    const nlohmann::json::parser_callback_t count =
-        [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-            if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string())
-                ++seen[parsed.get<std::string>()];
-            return true;
-        };
-    // Read only once the text passed the stored-JSON checks (nesting depth).
-    [[maybe_unused]] const nlohmann::json parsed =
-        nlohmann::json::parse(json.begin(), json.end(), count, false);
+    std::map<std::string_view, int> seen;
+    const std::optional<JsonMembersAsWritten> written = jsonMembersAsWritten(json);
+    if (written)
+        for (const auto& member : written->members)
+            ++seen[member.first];
     std::vector<std::string> repeated;
     for (std::string_view name : names)
-        if (const auto found = seen.find(std::string(name));
-            found != seen.end() && found->second > 1)
+        if (const auto found = seen.find(name); found != seen.end() && found->second > 1)
             repeated.push_back(quoted(name));
     return repeated;
 }
@@ -129,6 +124,14 @@ template <class T> void readMember(const Json& record, std::string_view key, T& 
 } // namespace
 
 SettingsReadingProblems settingsReadingProblems(std::string_view json, std::size_t listed) {
+    const std::optional<Json> record = parseStoredJson(json);
+    if (!record || !record->is_object())
+        return {};
+    return settingsReadingProblems(*record, json, listed);
+}
+
+SettingsReadingProblems settingsReadingProblems(const Json& record, std::string_view json,
+                                                std::size_t listed) {
     SettingsReadingProblems problems;
     // Put in words only while there is room for them.
     const auto add = [&](const auto& describe) {
@@ -137,11 +140,10 @@ SettingsReadingProblems settingsReadingProblems(std::string_view json, std::size
         else
             ++problems.unlisted;
     };
-    const std::optional<Json> record = parseStoredJson(json);
-    if (!record || !record->is_object())
+    if (!record.is_object())
         return problems;
     const auto check = [&](std::string_view key, bool (*isReadable)(const Json&)) {
-        if (const Json* value = member(*record, key); value != nullptr && !isReadable(*value))
+        if (const Json* value = member(record, key); value != nullptr && !isReadable(*value))
             add([&] {
                 return "member " + quoted(key) + " could not be read; its default is used";
             });
@@ -170,7 +172,7 @@ SettingsReadingProblems settingsReadingProblems(std::string_view json, std::size
     check("hapticStrength", &readable<HapticStrength>);
     check("holdPointer", isBool);
     check("appRules", isArray);
-    if (const Json* rules = member(*record, "appRules"); rules != nullptr && rules->is_array())
+    if (const Json* rules = member(record, "appRules"); rules != nullptr && rules->is_array())
         for (std::size_t i = 0; i < rules->size(); ++i)
             if (!Lossy<AppRule>::decode((*rules)[i]).value)
                 add([&] {
@@ -179,7 +181,7 @@ SettingsReadingProblems settingsReadingProblems(std::string_view json, std::size
                 });
     check("cornerShortcuts", isShortcutMap);
     check("spans", isObject);
-    if (const Json* spans = member(*record, "spans"); spans != nullptr && spans->is_object())
+    if (const Json* spans = member(record, "spans"); spans != nullptr && spans->is_object())
         for (Edge edge : allCases<Edge>())
             if (const auto found = spans->find(toString(edge));
                 found != spans->end() && !Lossy<EdgeSpan>::decode(*found).value)
@@ -212,22 +214,26 @@ std::optional<LumaretSettings> LumaretSettings::decode(std::string_view json) {
     const std::optional<Json> record = parseStoredJson(json);
     if (!record || !record->is_object())
         return std::nullopt;
+    return decodeSettings(*record);
+}
+
+LumaretSettings decodeSettings(const Json& record) {
     // Every member is read on its own: one that is missing or unreadable keeps
     // its default and costs the others nothing.
     LumaretSettings s;
-    s.enabled = optionalBool(*record, "enabled").value_or(s.enabled);
-    readMember(*record, "layout", s.layout);
-    s.slideSpeed = optionalNumber(*record, "slideSpeed").value_or(s.slideSpeed);
-    readMember(*record, "edgeWidth", s.edgeWidth);
-    s.haptics = optionalBool(*record, "haptics").value_or(s.haptics);
-    readMember(*record, "hapticStrength", s.hapticStrength);
-    s.holdPointer = optionalBool(*record, "holdPointer").value_or(s.holdPointer);
-    s.appRules = decodeRules(*record);
-    s.cornerShortcuts = decodeCornerShortcuts(*record);
-    s.spans = decodeSpans(*record);
-    s.magicTrackpad = optionalBool(*record, "magicTrackpad").value_or(s.magicTrackpad);
-    s.slideSpeed =
-        std::min(slideSpeedRange.upperBound, std::max(slideSpeedRange.lowerBound, s.slideSpeed));
+    s.enabled = optionalBool(record, "enabled").value_or(s.enabled);
+    readMember(record, "layout", s.layout);
+    s.slideSpeed = optionalNumber(record, "slideSpeed").value_or(s.slideSpeed);
+    readMember(record, "edgeWidth", s.edgeWidth);
+    s.haptics = optionalBool(record, "haptics").value_or(s.haptics);
+    readMember(record, "hapticStrength", s.hapticStrength);
+    s.holdPointer = optionalBool(record, "holdPointer").value_or(s.holdPointer);
+    s.appRules = decodeRules(record);
+    s.cornerShortcuts = decodeCornerShortcuts(record);
+    s.spans = decodeSpans(record);
+    s.magicTrackpad = optionalBool(record, "magicTrackpad").value_or(s.magicTrackpad);
+    s.slideSpeed = std::min(LumaretSettings::slideSpeedRange.upperBound,
+                            std::max(LumaretSettings::slideSpeedRange.lowerBound, s.slideSpeed));
     return s;
 }
 

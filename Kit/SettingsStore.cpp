@@ -23,31 +23,34 @@ struct Stored {
     std::optional<LumaretSettings> record;
     // Why it is unusable: a fixed text that never quotes the value, safe to log.
     const char* reason = "";
-    // The record's text, as read.
+    // The record's text, as read, and as parsed (once: it may be megabytes).
     std::string text;
+    std::optional<nlohmann::json> parsed;
 };
+
+Stored recordOf(std::string text, const char* unusable) {
+    std::optional<nlohmann::json> parsed = parseStoredJson(text);
+    if (!parsed || !parsed->is_object())
+        return {Stored::Kind::unusable, std::nullopt, unusable, {}, {}};
+    LumaretSettings record = decodeSettings(*parsed);
+    return {Stored::Kind::record, std::move(record), "", std::move(text), std::move(parsed)};
+}
 
 // The record is a JSON object; earlier versions stored its text as data.
 Stored readStored(const UserDefaults& defaults, const std::string& key) {
-    const std::optional<DefaultsValue> value = defaults.object(key);
+    std::optional<DefaultsValue> value = defaults.object(key);
     if (!value)
         return {};
-    if (const auto* data = std::get_if<Bytes>(&*value)) {
-        const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-        if (auto record = LumaretSettings::decode(text))
-            return {Stored::Kind::record, std::move(record), "", std::string(text)};
-        return {Stored::Kind::unusable, std::nullopt, "data that is not a JSON object", {}};
-    }
-    if (const auto* json = std::get_if<JsonValue>(&*value)) {
-        const std::optional<nlohmann::json> object = parseStoredJson(json->text);
+    if (const auto* data = std::get_if<Bytes>(&*value))
+        return recordOf(std::string(data->begin(), data->end()), "data that is not a JSON object");
+    if (auto* json = std::get_if<JsonValue>(&*value)) {
+        Stored stored = recordOf(std::move(json->text), "a value that is not a record");
         // An object holding "$data" is data whose bytes did not survive, not a record.
-        if (!object || !object->is_object() || object->contains("$data"))
-            return {Stored::Kind::unusable, std::nullopt, "a value that is not a record", {}};
-        if (auto record = LumaretSettings::decode(json->text))
-            return {Stored::Kind::record, std::move(record), "", json->text};
-        return {Stored::Kind::unusable, std::nullopt, "a value that is not a record", {}};
+        if (stored.parsed && stored.parsed->contains("$data"))
+            return {Stored::Kind::unusable, std::nullopt, "a value that is not a record", {}, {}};
+        return stored;
     }
-    return {Stored::Kind::unusable, std::nullopt, "a Bool or a string", {}};
+    return {Stored::Kind::unusable, std::nullopt, "a Bool or a string", {}, {}};
 }
 
 LumaretSettings firstRecord(const UserDefaults& defaults, bool keyboardBacklight) {
@@ -88,7 +91,8 @@ LumaretSettings LumaretSettings::loadAtLaunch(UserDefaults& defaults, const std:
     LumaretSettings settings = loadStored(defaults, keyboardBacklight, stored);
     if (stored.kind == Stored::Kind::record) {
         // Read leniently, but not in silence: once per launch, what was passed over.
-        const SettingsReadingProblems problems = settingsReadingProblems(stored.text);
+        const SettingsReadingProblems problems =
+            settingsReadingProblems(*stored.parsed, stored.text);
         for (const std::string& problem : problems.listed)
             Log::app().error("stored settings: %{public}s", problem);
         if (problems.unlisted > 0)

@@ -2,6 +2,8 @@
 
 #include "Kit/LumaretSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,5 +40,14 @@ struct SettingsReadingProblems {
 SettingsReadingProblems
 settingsReadingProblems(std::string_view json,
                         std::size_t listed = SettingsReadingProblems::listedAtMost);
+// The same for a record already parsed from `json` (an object), which is then
+// read only for the names written more than once.
+SettingsReadingProblems
+settingsReadingProblems(const nlohmann::json& record, std::string_view json,
+                        std::size_t listed = SettingsReadingProblems::listedAtMost);
+
+// The record from its parsed JSON object, read as LumaretSettings::decode
+// reads its text.
+LumaretSettings decodeSettings(const nlohmann::json& record);
 
 } // namespace lumaret

@@ -1,12 +1,19 @@
 #include "Kit/Gesture/AppRule.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace lumaret {
 
 namespace {
 char foldASCII(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string foldedASCII(std::string_view text) {
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldASCII);
+    return folded;
 }
 } // namespace
 
@@ -61,12 +68,16 @@ std::vector<AppRule> AppRules::merged(const std::vector<AppRule>& saved,
     };
     std::vector<AppRule> list;
     list.reserve(saved.size() + presets.size());
+    // The ids listed so far, folded: a record may hold a great many rules, and
+    // this runs on every change of the front application.
+    std::unordered_set<std::string> listed;
     for (const AppRule& preset : presets) {
         const auto own = std::find_if(saved.begin(), saved.end(), sameApp(preset.bundleID));
         list.push_back(own != saved.end() ? *own : preset);
+        listed.insert(foldedASCII(preset.bundleID));
     }
     for (const AppRule& rule : saved)
-        if (std::none_of(list.begin(), list.end(), sameApp(rule.bundleID)))
+        if (listed.insert(foldedASCII(rule.bundleID)).second)
             list.push_back(rule);
     return list;
 }

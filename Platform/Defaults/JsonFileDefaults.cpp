@@ -1,9 +1,9 @@
 #include "Platform/Defaults/JsonFileDefaults.h"
 
+#include "Kit/Coding/JsonMembers.h"
 #include "Kit/Log.h"
 #include "Kit/Text/UTF8.h"
 #include "Platform/Defaults/Base64.h"
-#include "Platform/Defaults/JsonMembers.h"
 #include "Platform/Files/RegularFile.h"
 
 #include <nlohmann/json.hpp>
@@ -216,6 +216,27 @@ DefaultsValue valueFromJson(const json& value) {
     return JsonValue{value.dump()};
 }
 
+// The data form: an object whose only name is "$data" (written once or more).
+bool isDataForm(std::string_view text) {
+    if (!text.starts_with('{'))
+        return false;
+    const std::optional<JsonMembersAsWritten> object = jsonMembersAsWritten(text);
+    return object && !object->members.empty() &&
+           std::all_of(object->members.begin(), object->members.end(),
+                       [](const auto& member) { return member.first == dataMember; });
+}
+
+// valueFromJson for a value's text in the file, parsed only where it may be
+// of a kind of its own: a record of megabytes is kept as its text, as read.
+DefaultsValue valueFromText(std::string_view text) {
+    if (text == "true" || text == "false" || text.starts_with('"') || isDataForm(text)) {
+        const json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!value.is_discarded())
+            return valueFromJson(value);
+    }
+    return JsonValue{std::string(text)};
+}
+
 // Throws json::exception for a JSON value whose text does not parse.
 json valueToJson(const DefaultsValue& value) {
     if (const auto* flag = std::get_if<bool>(&value))
@@ -255,6 +276,35 @@ int createUnused(const fs::path& folder, const std::string& base, std::string& n
     }
     errno = EEXIST;
     return -1;
+}
+
+// Writes `text` to a new file in `folder` named `base` (".1", ".2"... when
+// taken), synced; its name in `name`. False with errno set when it cannot.
+bool writeAside(const fs::path& folder, const std::string& base, std::string_view text,
+                std::string& name) {
+    const int fd = createUnused(folder, base, name);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink((folder / name).c_str());
+        errno = error;
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+// The defaults as JSON text: indented to be read by people, unless that would
+// not fit in what a defaults file may hold, where it is written compactly so
+// that a file that was read can always be written back.
+std::string fileText(const json& root, std::size_t limit) {
+    std::string text = root.dump(2) + "\n";
+    if (text.size() > limit)
+        text = root.dump() + "\n";
+    return text;
 }
 
 // One line for the names written more than once, a few of them named.
@@ -354,20 +404,10 @@ bool JsonFileDefaults::keepAside(const std::string& key) {
         return false;
     }
     std::string name;
-    const int fd = createUnused(folder, target.filename().string() + "." + key + ".corrupt", name);
-    if (fd < 0) {
+    if (!writeAside(folder, target.filename().string() + "." + key + ".corrupt", text, name)) {
         logFailure("keeping an unusable value aside", errno);
         return false;
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink((folder / name).c_str());
-        logFailure("keeping an unusable value aside", error);
-        return false;
-    }
-    syncFolder(folder);
     Log::app().error("unusable value of %{public}s kept as %{public}s", key, name);
     return true;
 }
@@ -375,6 +415,7 @@ bool JsonFileDefaults::keepAside(const std::string& key) {
 void JsonFileDefaults::loadLocked() {
     values_.clear();
     corrupt_ = false;
+    repeatedNames_ = false;
     if (file_.empty())
         return;
     removeStaleTemporaries(targetOf(file_));
@@ -400,26 +441,48 @@ void JsonFileDefaults::loadLocked() {
         corrupt_ = true;
         return;
     }
-    const json root = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
+    // Checked whole, then taken apart as written: values that stay JSON keep
+    // their text, so that what reads them sees it whole (a member named twice
+    // in a record), and a file of megabytes is never built as a tree here.
+    const std::optional<JsonMembersAsWritten> asWritten =
+        json::accept(*text) ? jsonMembersAsWritten(*text) : std::nullopt;
+    if (!asWritten) {
         Log::app().error("defaults file is not a JSON object; it is kept aside before the "
                          "next save and the defaults start empty");
         corrupt_ = true;
         return;
     }
-    for (const auto& [key, value] : root.items())
-        values_.insert_or_assign(key, valueFromJson(value));
-    // Values that stay JSON keep their text as written, so that what reads
-    // them sees it whole (a member named twice in a record). The parser kept
-    // the last of a name written twice; so does this.
+    // The parser keeps the last of a name written twice; so does this.
     std::map<std::string, int> written;
-    for (const auto& [key, asWritten] : jsonMembersAsWritten(*text)) {
+    for (const auto& [key, valueText] : asWritten->members) {
         ++written[key];
-        if (const auto found = values_.find(key); found != values_.end())
-            if (auto* json = std::get_if<JsonValue>(&found->second))
-                json->text = asWritten;
+        values_.insert_or_assign(key, valueFromText(valueText));
     }
     reportRepeatedNames(written);
+    // A rewrite keeps one of each name: the user's text is copied aside first.
+    repeatedNames_ = asWritten->repeatedWithin ||
+                     std::any_of(written.begin(), written.end(),
+                                 [](const auto& entry) { return entry.second > 1; });
+}
+
+bool JsonFileDefaults::keepRepeatedNamesLocked(const fs::path& target, const fs::path& folder) {
+    int error = 0;
+    const auto text = readFile(target, largestFile, error);
+    if (!text) {
+        if (error == ENOENT)
+            return true; // it went away meanwhile; nothing to keep
+        logFailure("keeping the file with names written twice aside", error);
+        return false;
+    }
+    std::string name;
+    if (!writeAside(folder, target.filename().string() + ".corrupt", *text, name)) {
+        logFailure("keeping the file with names written twice aside", errno);
+        return false;
+    }
+    Log::app().error("defaults file with names written more than once kept as %{public}s "
+                     "before it is rewritten",
+                     name);
+    return true;
 }
 
 bool JsonFileDefaults::writeLocked() {
@@ -432,7 +495,7 @@ bool JsonFileDefaults::writeLocked() {
         json root = json::object();
         for (const auto& [key, value] : values_)
             root[key] = valueToJson(value);
-        text = root.dump(2) + "\n";
+        text = fileText(root, largestFile);
     } catch (const json::exception& error) {
         // Strings that are not UTF-8 cannot be stored as JSON.
         Log::app().error("defaults not saved: %{public}s", std::string(error.what()));
@@ -476,6 +539,11 @@ bool JsonFileDefaults::writeLocked() {
             return false;
         }
         corrupt_ = false;
+    }
+    if (repeatedNames_) {
+        if (!keepRepeatedNamesLocked(target, folder))
+            return false;
+        repeatedNames_ = false;
     }
 
     // An unnamed file first: a save killed before it is complete leaves nothing

@@ -19,8 +19,10 @@ namespace lumaret {
 // renamed into place), through a symbolic link to the link's target. A file
 // that cannot be read or parsed, or that is larger or nested deeper than any
 // defaults file would be, is renamed with a ".corrupt" suffix (and logged)
-// before the first write; a change that would make the file larger than
-// that is refused.
+// before the first write; one with a name written more than once, in any of
+// its objects, is copied there before the first write, which keeps only one
+// of each. The file is indented, or compact where indented it would pass the
+// size it may have; a change that would make it larger still is refused.
 class JsonFileDefaults final : public UserDefaults {
 public:
     // Beyond these a file is unreadable.
@@ -44,11 +46,16 @@ public:
 private:
     void loadLocked();
     bool writeLocked();
+    // Copies the file as it is on disk to "<file>.corrupt" (".1"...).
+    bool keepRepeatedNamesLocked(const std::filesystem::path& target,
+                                 const std::filesystem::path& folder);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue> values_;
     bool corrupt_ = false; // the file on disk could not be parsed and is not yet kept aside
+    // The file on disk has a name written twice (in any object) and is not yet copied aside.
+    bool repeatedNames_ = false;
 };
 
 } // namespace lumaret

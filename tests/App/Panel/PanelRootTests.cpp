@@ -144,6 +144,27 @@ TEST_F(PanelRootView, AChangeThatCouldNotBeSavedIsSaidUnderThePage) {
     EXPECT_FALSE(notice()->isVisibleTo(&root));
 }
 
+TEST_F(PanelRootView, AChangeThatCouldNotBeSavedIsBroughtIntoViewUnderAPageThatScrolls) {
+    nav.setMaxHeight(300);
+    nav.setOpen(true);
+    root.resize(340, 300);
+    root.show();
+    settle();
+    ASSERT_TRUE(root.isScrolling());
+    QWidget* notice = nullptr;
+    for (auto* hint : root.pageBox(PanelPage::main)->findChildren<PanelHint*>())
+        notice = hint;
+    ASSERT_NE(notice, nullptr);
+
+    defaults.setFailWrites(true);
+    LumaretSettings changed = prefs.settings();
+    changed.enabled = false;
+    prefs.setSettings(changed);
+    QWidget* viewport = root.scrollArea()->viewport();
+    const QRect shown(notice->mapTo(viewport, QPoint(0, 0)), notice->size());
+    EXPECT_TRUE(viewport->rect().contains(shown)) << "the notice shows, not below the fold";
+}
+
 TEST_F(PanelRootView, ASlidePicturesTheLeavingPageAndParksMain) {
     nav.setOpen(true);
     nav.go(PanelPage::feel);

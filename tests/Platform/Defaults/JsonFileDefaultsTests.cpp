@@ -285,6 +285,65 @@ TEST_F(JsonFileDefaultsTest, AnOlderCorruptCopyIsNeverOverwritten) {
     EXPECT_EQ(readText(file().string() + ".corrupt.2"), "third");
 }
 
+TEST_F(JsonFileDefaultsTest, AFileWithANameWrittenTwiceIsCopiedAsideBeforeItIsRewritten) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool copied;
+    } cases[] = {
+        {"a clean file", R"({"settings": {"enabled": false}, "other": [{"x": 1}, {"x": 2}]})",
+         false},
+        {"a name of the file twice", R"({"onboardingShown": false, "a": 1, "onboardingShown": 2})",
+         true},
+        {"a member of the record twice", R"({"settings": {"enabled": false, "enabled": true}})",
+         true},
+        {"a name twice deep in another program's value", R"({"other": [{"x": {"y": 1, "y": 2}}]})",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        writeFile(c.text);
+        capture.sink().clear();
+
+        JsonFileDefaults defaults(file());
+        EXPECT_EQ(readText(file()), c.text); // reading leaves it alone
+        ASSERT_TRUE(defaults.setBool("onboardingShown", true));
+        ASSERT_TRUE(defaults.setBool("later", true));
+        // Once rewritten, the file has one of each name: a new reading copies nothing.
+        ASSERT_TRUE(JsonFileDefaults(file()).setBool("latest", true));
+
+        if (!c.copied) {
+            EXPECT_EQ(folderEntries(), std::vector<std::string>{"defaults.json"});
+            continue;
+        }
+        EXPECT_EQ(folderEntries(),
+                  (std::vector<std::string>{"defaults.json", "defaults.json.corrupt"}));
+        EXPECT_EQ(readText(file().string() + ".corrupt"), c.text);
+        EXPECT_EQ(capture.messages().back(), "defaults file with names written more than once "
+                                             "kept as defaults.json.corrupt before it is "
+                                             "rewritten");
+    }
+}
+
+TEST_F(JsonFileDefaultsTest, AFileThatWasReadIsWrittenBackCompactlyWhereIndentedItWouldNotFit) {
+    // Another program's member, compact: indented, each number would take a
+    // line of its own and the file nearly four times the room.
+    std::string numbers;
+    for (int i = 0; i < 1'200'000; ++i)
+        numbers += i == 0 ? "0" : ",0";
+    writeFile(R"({"enabled":true,"other":[)" + numbers + "]}");
+    ASSERT_LT(fs::file_size(file()), JsonFileDefaults::largestFile);
+
+    JsonFileDefaults defaults(file());
+    ASSERT_TRUE(defaults.setBool("enabled", false));
+    EXPECT_LE(fs::file_size(file()), JsonFileDefaults::largestFile);
+    JsonFileDefaults reread(file());
+    EXPECT_FALSE(reread.boolValue("enabled"));
+    EXPECT_EQ(reread.jsonValue("other"), JsonValue{"[" + numbers + "]"});
+    EXPECT_TRUE(capture.messages().empty());
+}
+
 TEST_F(JsonFileDefaultsTest, AFailedWriteChangesNothingAndIsLogged) {
     // The folder cannot be made: a regular file stands where it should be.
     writeText(folder.path() / "blocked", "");

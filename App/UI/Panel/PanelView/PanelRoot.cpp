@@ -104,11 +104,23 @@ PanelRoot::PanelRoot(Preferences& prefs, PanelNav& nav, bool glass,
             if (entry.saveFailure)
                 entry.saveFailure->setVisible(failed);
         measure();
+        if (failed)
+            showSaveFailure();
     });
     sync();
 }
 
 PanelRoot::~PanelRoot() = default;
+
+void PanelRoot::showSaveFailure() {
+    // Under a page that scrolls the notice may lie below what shows: it is
+    // brought into view, or the change would fail unseen.
+    const auto at = pages_.find(nav_.page());
+    if (!nav_.isOpen() || !isScrolling() || at == pages_.end() || !at->second.saveFailure)
+        return;
+    layoutStack();
+    scroll_->ensureWidgetVisible(at->second.saveFailure, 0, pageInset);
+}
 
 std::vector<PanelPage> PanelRoot::stack(PanelPage page, std::optional<PanelPage> leaving) {
     std::vector<PanelPage> pages{PanelPage::main};

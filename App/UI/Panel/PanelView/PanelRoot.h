@@ -114,6 +114,7 @@ private:
     // Where the focus goes when another page is shown.
     void handFocusToWindow();
     void layoutFooters();
+    void showSaveFailure();
     int boxHeight(QWidget* box) const;
     // The height of the page on show with its footer, and where the footer starts.
     int footerTop() const;
