@@ -177,7 +177,7 @@ void AppDelegate::finishLaunching(bool trayNow) {
             (*self)->askAccessibility();
     };
     PanelActions::checkForUpdates = [] {
-        PanelController::shared().close(false);
+        PanelActions::makeWayForUpdateMessage(PanelController::shared());
         Updates::shared().checkForUpdates();
     };
 

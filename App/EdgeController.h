@@ -126,8 +126,12 @@ public:
     static constexpr double watchdogInterval = 0.1;
     static constexpr double watchdogTimeout = 0.3;
     static constexpr int keyLimit = 4;
-    // Folded moves beyond this many add no presses (keeps the limit an int).
+    // The press limit of a folded move counts at most this many moves (keeps
+    // the limit an int); track skips count every move.
     static constexpr std::uint32_t maxFoldedMoves = 1u << 16;
+    // Each move's own delta is kept beside the folded queue up to this many
+    // (minutes of moves); later ones until the next drain go without.
+    static constexpr std::size_t partsCapacity = 1u << 16;
 
     // Created on first use with the live services; never destroyed.
     static EdgeController& shared();
@@ -181,9 +185,6 @@ private:
     // Events waiting for the main thread beyond this many (after moves merge)
     // make the hand-off allocate; a slide needs three or four.
     static constexpr std::size_t pendingCapacity = 64;
-    // Each move's own delta is kept beside the folded queue up to this many
-    // (minutes of moves); later ones until the next drain go without.
-    static constexpr std::size_t partsCapacity = 1u << 16;
     // Room kept for them, so that a lagging main thread costs no allocation.
     static constexpr std::size_t partsReserved = 256;
 

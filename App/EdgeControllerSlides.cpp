@@ -230,13 +230,17 @@ void EdgeController::move(double delta, bool fine, std::uint32_t moves,
                     skipped = true;
                 };
                 const double factor = SlideScale::factor(fine);
-                const std::size_t known = std::min<std::size_t>(parts.size(), carried);
+                // Every move counts, not only the first maxFoldedMoves: a
+                // slide held while the main thread stalls for minutes folds
+                // more moves than the hand-off keeps deltas for.
+                const std::uint32_t all = std::max<std::uint32_t>(moves, 1);
+                const std::size_t known = std::min<std::size_t>(parts.size(), all);
                 double rest = delta;
                 for (const double part : parts.first(known)) {
                     step(part * factor);
                     rest -= part * factor;
                 }
-                const std::size_t unknown = carried - known;
+                const std::size_t unknown = all - known;
                 for (std::size_t i = 0; i < unknown; ++i)
                     step(rest / static_cast<double>(unknown));
                 if (skipped)

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/X11Connection.h"
 #include "Platform/Dispatch/ReadableWatch.h"
+#include "Platform/Overlay/XftScale.h"
 
 #include <xcb/randr.h>
 #include <xcb/shape.h>
@@ -166,6 +167,12 @@ X11Overlay::Area X11Overlay::monitor() {
     return {left, top, right - left, bottom - top};
 }
 
+int X11Overlay::scale() const {
+    if (!mapped_ && isOpen())
+        scale_ = XftScale::of(x11_->text(x11_->root(), XCB_ATOM_RESOURCE_MANAGER).value_or(""));
+    return scale_;
+}
+
 bool X11Overlay::isOpen() const {
     return xcb_connection_has_error(x11_->raw()) == 0;
 }
@@ -193,7 +200,8 @@ bool X11Overlay::show(const OverlayImage& image, int topGap, double opacity) {
 void X11Overlay::place() {
     const std::uint32_t values[] = {
         static_cast<std::uint32_t>(monitor_.x + (monitor_.width - image_.width) / 2),
-        static_cast<std::uint32_t>(monitor_.y + topGap_),
+        // The gap is in points, the screen in pixels.
+        static_cast<std::uint32_t>(monitor_.y + topGap_ * image_.scale),
         static_cast<std::uint32_t>(image_.width),
         static_cast<std::uint32_t>(image_.height),
         XCB_STACK_MODE_ABOVE,

@@ -30,8 +30,10 @@ public:
     bool show(const OverlayImage& image, int topGap, double opacity) override;
     void setOpacity(double opacity) override;
     void hide() override;
-    // XWayland's X clients draw at one pixel to a point.
-    int scale() const override { return 1; }
+    // The X screen's scale from its Xft.dpi resource: X clients draw their
+    // own pixels, at the scale the desktop's settings daemon sets there. Read
+    // when the box appears; a showing keeps it, as it keeps its monitor.
+    int scale() const override;
 
     // The window's class and instance names (WM_CLASS).
     static constexpr const char* windowClass = "lumaret-hud";
@@ -60,6 +62,7 @@ private:
     bool mapped_ = false;
     // Where the box goes, read when it appears: a showing stays on its monitor.
     Area monitor_;
+    mutable int scale_ = 1;
     OverlayImage image_;
     int topGap_ = 0;
     double opacity_ = 1;

@@ -9,6 +9,11 @@
 
 namespace lumaret {
 
+void PanelActions::makeWayForUpdateMessage(PanelController& controller) {
+    if (!controller.hasTray || controller.hasTray())
+        controller.close(false);
+}
+
 bool PanelActions::confirm(const QString& title, const QString& message, const QString& button) {
     PanelController& controller = PanelController::shared();
     // The question is the alert's text; its window takes the application's

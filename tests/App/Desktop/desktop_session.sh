@@ -134,27 +134,53 @@ start_tray() {
 # tray host, and points the environment at them and at the private folders.
 # The screen is 1280x800 unless DESKTOP_SCREEN gives another size (WIDTHxHEIGHT).
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-start_desktop() {
+# True once openbox runs or its process ($1) has ended.
+wm_running_or_exit() { wm_running || ! kill -0 "$1" 2>/dev/null; }
+# Starts the X server and waits until it answers; its display goes to
+# `display`, its process id to xvfb_pid.
+launch_xvfb() {
     # The server picks a free display itself and writes its number: tests that
-    # start at the same time cannot take the same one.
-    Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x800}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-    pids+=($!)
+    # start at the same time cannot take the same one. By default it resets
+    # when its last client leaves, and a reset drops every connection not yet
+    # set up: openbox, connecting just as the probe below leaves, would be
+    # turned away ("Failed to open the display"). -noreset keeps it up.
+    Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x800}x24" -nolisten tcp -noreset \
+        3>"$tmp/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    pids+=($xvfb_pid)
     waitfor 20 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start"
     display=":$(head -n 1 "$tmp/display")"
-
+    DISPLAY="$display" waitfor 20 xdotool getdisplaygeometry || fail "Xvfb did not start"
+}
+start_desktop() {
     mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/runtime"
     chmod 700 "$tmp/runtime"
     export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
-    export XDG_RUNTIME_DIR="$tmp/runtime" DISPLAY="$display"
+    export XDG_RUNTIME_DIR="$tmp/runtime"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb
 
-    waitfor 20 xdotool getdisplaygeometry || fail "Xvfb did not start"
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
     # As in a real session, programs start once the window manager runs: a
     # window mapped while openbox is still starting can be left unmapped.
-    waitfor 20 wm_running || fail "openbox did not start"
+    # Should openbox still find no display, the session starts over on a new
+    # server, once; its own words are shown if that fails too.
+    local attempt wm_pid
+    for attempt in 1 2; do
+        launch_xvfb
+        export DISPLAY="$display"
+        openbox >"$tmp/openbox.log" 2>&1 &
+        wm_pid=$!
+        pids+=($wm_pid)
+        if waitfor 20 wm_running_or_exit "$wm_pid" && wm_running; then
+            break
+        fi
+        kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+        if [ "$attempt" = 2 ]; then
+            echo "--- openbox's output"
+            cat "$tmp/openbox.log"
+            fail "openbox did not start"
+        fi
+    done
     if [ "${1:-}" != notray ]; then
         launch_trayer --transparent false
     fi

@@ -2,8 +2,9 @@
 # The first launch on a desktop with no tray (see desktop_session.sh) and
 # without the input permission: the welcome window shows alone; once "Later"
 # closes it the panel opens, so something is left on screen. That panel is a
-# normal window: it stays when another window is activated, the window
-# manager's close closes it, and launching again brings it back.
+# normal window: it stays when another window is activated and through the
+# update check's message, the window manager's close closes it, and
+# launching again brings it back.
 #   desktop_welcome_notray.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_welcome_notray.sh path/to/lumaret}
@@ -37,6 +38,18 @@ waitfor 10 active_other || fail "the other window was not activated"
 # The panel would have closed by now were it the tray's.
 waitfor 2 panel_hidden && fail "the panel closed when another window was activated"
 echo "ok: the panel stays when another window is activated"
+
+# "Check for Updates…", the second row back from the panel's foot: its
+# message shows, and the panel stays through it and after its Close.
+update_window() { xdotool search --onlyvisible --name '^Software Update$' | head -n 1; }
+update_hidden() { [ -z "$(update_window)" ]; }
+xdotool windowactivate --sync "$panel" key shift+Tab shift+Tab Return 2>/dev/null
+waitfor 20 update_window || fail "Check for Updates… showed no message"
+panel_visible || fail "the panel closed for the update message"
+xdotool windowactivate --sync "$(update_window)" key Return 2>/dev/null
+waitfor 20 update_hidden || fail "Close did not close the update message"
+waitfor 2 panel_hidden && fail "the panel closed with the update message"
+echo "ok: the panel stays through the update message and after its Close"
 
 xdotool windowactivate --sync "$panel" key alt+F4 2>/dev/null
 waitfor 20 panel_hidden || fail "the window manager's close did not close the panel"

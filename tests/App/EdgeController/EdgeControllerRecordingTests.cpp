@@ -6,6 +6,8 @@
 #include "tests/Platform/Recordings/EvdevRecording.h"
 #include "tests/Platform/Recordings/RecordingPlayer.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace lumaret {
@@ -78,6 +80,95 @@ TEST_F(RecordedSlides, TrackSkipsAreTheSameWhateverThePaceOfTheMainThread) {
             EXPECT_EQ(skipsServedEvery(played, settings, interval), unloaded);
         }
     }
+}
+
+// A recorded slide held for minutes while the main thread stalls through all
+// of it: the touch's own frames forth and back again and again, more moves
+// than the hand-off keeps deltas for, then the recording's first stroke down
+// the edge once more. The moves of that stroke past the kept deltas count
+// as equal shares of the rest: the skips are those of a main thread that
+// keeps up, within one.
+TEST_F(RecordedSlides, ATrackSlideHeldThroughAStallOfMinutesSkipsAsUnloaded) {
+    const std::string events =
+        "evemu-devices__SynPS2_Synaptics_TouchPad.hp8470p.edge-scroll-vertical.events";
+    const std::string description = "evemu-devices__SynPS2_Synaptics_TouchPad.hp8470p.desc";
+    std::string error;
+    const auto recording = EvdevRecording::read(recordingsDir + "/" + events,
+                                                recordingsDir + "/" + description, error);
+    ASSERT_TRUE(recording) << error;
+    const auto played = recordings::play(*recording, recordings::systemQuirks());
+    ASSERT_FALSE(played.refusal.has_value()) << *played.refusal;
+    system.pads = {recordings::padOf(played.profile, played.builtIn)};
+
+    // The frames of the touch, from its first to its last, and its first
+    // stroke: down the edge without turning back (after a twitch up).
+    using Frames = std::vector<multitouch::ContactFrame>;
+    const Frames& frames = played.frames;
+    const auto touching = [](const multitouch::ContactFrame& frame) {
+        return frame.records.size() == 1 &&
+               frame.records.front().state == multitouch::stateTouching;
+    };
+    const auto y = [](Frames::const_iterator frame) {
+        return frame->records.front().y;
+    };
+    const auto first = std::find_if(frames.begin(), frames.end(), touching);
+    const auto last = std::find_if_not(first, frames.end(), touching);
+    ASSERT_GT(last - first, 100);
+    ASSERT_NE(first, frames.begin());
+    ASSERT_NE(last, frames.end());
+    auto strokeEnd = first + 1;
+    while (strokeEnd != last && y(strokeEnd) >= y(strokeEnd - 1))
+        ++strokeEnd;
+    while (strokeEnd != last && y(strokeEnd) <= y(strokeEnd - 1))
+        ++strokeEnd;
+    ASSERT_GT(y(first) - y(strokeEnd - 1), 0.45);
+
+    recordings::PlayedRecording held;
+    std::size_t moves = 0;
+    const auto add = [&](Frames::const_iterator frame) {
+        if (!held.frames.empty() && y(frame) != held.frames.back().records.front().y)
+            ++moves;
+        held.frames.push_back(*frame);
+        held.frames.back().timestamp = 0.01 * static_cast<double>(held.frames.size());
+    };
+    // Forth and back `count` frames of the touch: it ends where it began.
+    const auto turn = [&](std::ptrdiff_t count) {
+        for (auto frame = first; frame != first + count; ++frame)
+            add(frame);
+        for (auto frame = first + count; frame != first; --frame)
+            add(frame - 1);
+    };
+    // The moves of a turn: each change of place, forth and back.
+    const auto movesOf = [&](std::ptrdiff_t count) {
+        std::size_t made = 0;
+        for (auto frame = first + 1; frame < first + count; ++frame)
+            made += y(frame) != y(frame - 1) ? 2 : 0;
+        return made;
+    };
+    add(first - 1);
+    // Whole turns, then one as long as fits, up to the kept deltas.
+    const std::size_t wholeTurn = movesOf(last - first);
+    while (moves + wholeTurn <= EdgeController::partsCapacity)
+        turn(last - first);
+    for (std::ptrdiff_t count = last - first - 1; count > 0; --count)
+        if (moves + movesOf(count) <= EdgeController::partsCapacity) {
+            turn(count);
+            break;
+        }
+    for (auto frame = first; frame != strokeEnd; ++frame)
+        add(frame);
+    add(last);
+
+    LumaretSettings settings;
+    settings.layout.edges[Edge::right] = SlideAction::tracks;
+    const auto unloaded = skipsServedEvery(held, settings, 0);
+    ASSERT_GE(unloaded.size(), 1000u);
+    const auto stalled = skipsServedEvery(held, settings, 1e9);
+    const auto count = [](const std::string& skips, char skip) {
+        return std::count(skips.begin(), skips.end(), skip);
+    };
+    EXPECT_NEAR(count(stalled, 'n'), count(unloaded, 'n'), 1);
+    EXPECT_NEAR(count(stalled, 'p'), count(unloaded, 'p'), 1);
 }
 
 } // namespace

@@ -61,6 +61,32 @@ TEST_F(ControllerTest, TrackSkipsOfMovesThatWaitForTheMainThreadAreTakenMoveByMo
     EXPECT_EQ(system.count(MediaKey::previous), 4);
 }
 
+// A slide held while the main thread stalls for minutes: more moves than the
+// hand-off keeps deltas for, back and forth, then a steady slide whose moves
+// have none. Those count as equal shares of the rest, never as nothing.
+TEST_F(ControllerTest, TrackSkipsPastTheKeptDeltasOfAStalledBatchAreTaken) {
+    FrameScript held;
+    held.down(1, 0.98, 0.3);
+    const int sweep = 10000;
+    for (std::size_t moves = 2 * sweep; moves <= EdgeController::partsCapacity; moves += 2 * sweep)
+        held.moveTo(1, 0.98, 0.9, sweep).moveTo(1, 0.98, 0.1, sweep);
+    held.moveTo(1, 0.98, 0.9, 30000).lift(1);
+
+    const auto skips = [&](bool drainEach) {
+        launch(withRight(SlideAction::tracks));
+        system.mediaKeys.clear();
+        restartScript();
+        play(held, drainEach);
+        return std::pair{system.count(MediaKey::next), system.count(MediaKey::previous)};
+    };
+    const auto [next, previous] = skips(true);
+    ASSERT_GT(next, 15);
+    const auto [stalledNext, stalledPrevious] = skips(false);
+    EXPECT_NEAR(stalledNext, next, 1);
+    EXPECT_NEAR(stalledPrevious, previous, 1);
+    EXPECT_NEAR(stalledNext - stalledPrevious, next - previous, 1);
+}
+
 TEST_F(ControllerTest, SlideUpTheRightEdgePressesSoundUpAsTheStepperSays) {
     launch();
     // The oracle: the same frames through the same recognizers, each move fed

@@ -483,6 +483,28 @@ TEST_F(PanelConfirmation, CancelAnswersFalseAndSwitchingAwayClosesAfterwards) {
     EXPECT_FALSE(controller.nav().isOpen()) << "closed when the run ends away from the application";
 }
 
+// With no tray the panel is all of the application on screen: the update
+// message must not take it away, for nothing would bring it back.
+TEST_F(PanelControllerTest, TheUpdateMessageClosesTheTraysPanelOnly) {
+    bool trayHolds = true;
+    controller.hasTray = [&trayHolds] {
+        return trayHolds;
+    };
+    open();
+    PanelActions::makeWayForUpdateMessage(controller);
+    settle();
+    EXPECT_FALSE(controller.isVisible()) << "the tray icon brings it back";
+
+    trayHolds = false;
+    tray.reset();
+    open();
+    ASSERT_TRUE(controller.panel()->isStandalone());
+    PanelActions::makeWayForUpdateMessage(controller);
+    settle();
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_TRUE(controller.nav().isOpen());
+}
+
 TEST(PanelActionsHooks, DoNothingUntilSet) {
     EXPECT_NO_THROW(PanelActions::askAccessibility());
     EXPECT_NO_THROW(PanelActions::checkForUpdates());

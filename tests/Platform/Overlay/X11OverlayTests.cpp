@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace lumaret {
 namespace {
@@ -187,6 +188,39 @@ TEST_F(X11OverlayTest, APictureLargerThanOneRequestArrivesWhole) {
     ASSERT_TRUE(id);
     EXPECT_TRUE(showsPixel(*id, 0, 0, 0xFF0000FFu));
     EXPECT_TRUE(showsPixel(*id, 299, 229, 0xFFFFFFFFu));
+}
+
+TEST_F(X11OverlayTest, DrawsAtTheScaleOfTheScreensXftDpiReadWhenItAppears) {
+    const auto setResources = [&](std::string_view text) {
+        xcb_change_property(x11->raw(), XCB_PROP_MODE_REPLACE, x11->root(),
+                            XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(text.size()), text.data());
+        x11->flush();
+        owned(xcb_get_input_focus_reply(x11->raw(), xcb_get_input_focus(x11->raw()), nullptr));
+    };
+    EXPECT_EQ(overlay->scale(), 1) << "no resources";
+    setResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    EXPECT_EQ(overlay->scale(), 2);
+
+    // A 40 x 20 point picture at 2: 80 x 40 pixels, the gap in points too.
+    OverlayImage doubled = image(80, 40, 0xFFFF0000);
+    doubled.scale = 2;
+    ASSERT_TRUE(overlay->show(doubled, 3, 1));
+    const auto id = window();
+    ASSERT_TRUE(id);
+    const auto where = geometry(*id);
+    ASSERT_NE(where, nullptr);
+    EXPECT_EQ(where->x, (320 - 80) / 2);
+    EXPECT_EQ(where->y, 6);
+    EXPECT_EQ(where->width, 80);
+    EXPECT_EQ(where->height, 40);
+    EXPECT_TRUE(showsPixel(*id, 79, 39, 0xFFFF0000u));
+
+    // A showing keeps its scale; the next one takes the screen's new one.
+    setResources("Xft.dpi:\t96\n");
+    EXPECT_EQ(overlay->scale(), 2);
+    overlay->hide();
+    EXPECT_EQ(overlay->scale(), 1);
 }
 
 TEST(X11Overlay, NoXServerNoOverlay) {
