@@ -2,6 +2,7 @@
 
 #include "App/Accessibility.h"
 #include "App/InputAccess.h"
+#include "App/UI/CommandsBox.h"
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/Panel/PanelView/ScrollAreaAccessible.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
@@ -14,15 +15,12 @@
 #include "App/UI/SymbolPainter.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,14 +134,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     rules->setSpacing(8 - FocusRingFrame::margin());
     hint_ = text("", TextStyles::callout, PanelInk::Level::secondary);
     rules->addWidget(hint_);
-    commands_ = new QPlainTextEdit;
-    commands_->setReadOnly(true);
     // The commands come broken into short lines; a path too long even so
-    // wraps rather than hiding its end past the box's edge.
-    commands_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    commands_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    commands_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // wraps, and the box grows with it.
+    commands_ = new CommandsBox;
     commands_->setAccessibleName(QStringLiteral("Install commands"));
     rules->addWidget(new FocusRingFrame(commands_));
     auto* copyRow = new QHBoxLayout;
@@ -179,7 +172,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     auto* allowedText = new WrappedText(QStringLiteral("Allowed"),
                                         TextStyles::font(TextStyles::body, QFont::Medium),
                                         panelInk(PanelInk::Level::primary));
-    markLayout->addWidget(allowedText);
+    // Centred on the tick: stretched to the row, the text would sit at its top.
+    markLayout->addWidget(allowedText, 0, Qt::AlignVCenter);
     mark->setAccessibleName(QStringLiteral("Allowed"));
     allowedMark_ = mark;
     buttons->addWidget(mark);
@@ -227,6 +221,9 @@ void OnboardingView::openHelp() {
 
 void OnboardingView::showAgain() {
     copy_->setText(QString::fromUtf8(copyTitle));
+    // A button focused the last time would take Return from the default one.
+    if (qobject_cast<QPushButton*>(focusWidget()) != nullptr)
+        focusWidget()->clearFocus();
     // What happened to the last press of "Open help" is old news.
     if (!helpFailed_->isHidden()) {
         helpFailed_->hide();
@@ -245,12 +242,7 @@ void OnboardingView::sync() {
     commandsText_ =
         QString::fromStdString(state.commands(InputAccess::rulePath(InputAccess::touchpadRule),
                                               InputAccess::rulePath(InputAccess::keyboardRule)));
-    if (commands_->toPlainText() != commandsText_) {
-        commands_->setPlainText(commandsText_);
-        const int lines = std::max(1, static_cast<int>(commandsText_.count(QLatin1Char('\n'))) + 1);
-        commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * lines +
-                                  2 * commands_->frameWidth() + 24);
-    }
+    commands_->setCommands(commandsText_);
     hintSpace_->setVisible(!allowed);
     allowedMark_->setVisible(allowed);
     // Each button goes with the frame of its ring.
@@ -281,6 +273,12 @@ void OnboardingView::setScrolling(bool scrolling) {
 }
 
 void OnboardingView::pressDefault() {
+    // As in a dialog: the focused button is the one Return means.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
     (model_.allowed() ? done_ : open_)->click();
 }
 
