@@ -15,6 +15,7 @@
 #include "App/UI/SymbolPainter.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,12 +40,14 @@ void keepTextClearOfBorder(QPushButton* button) {
 
 constexpr const char* copyTitle = "Copy commands";
 
-// A symbol in one colour, centred in its box; decoration only.
+// A symbol in one colour, centred in its box (or in `glyph` of it);
+// decoration only.
 class SymbolView final : public QWidget {
 public:
-    SymbolView(std::string name, int pixelSize, DynamicColor color, QSize box,
+    SymbolView(std::string name, int pixelSize, DynamicColor color, QSize box, QRectF glyph = {},
                QWidget* parent = nullptr)
-        : QWidget(parent), name_(std::move(name)), pixelSize_(pixelSize), color_(color) {
+        : QWidget(parent), name_(std::move(name)), pixelSize_(pixelSize), color_(color),
+          glyph_(glyph) {
         setFixedSize(box);
         AccessibilityHidden::install(this);
     }
@@ -53,7 +56,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        SymbolPainter::draw(painter, name_, QRectF(rect()), pixelSize_,
+        SymbolPainter::draw(painter, name_, glyph_.isValid() ? glyph_ : QRectF(rect()), pixelSize_,
                             color_.resolve(PanelEnvironment::appearance()).toQColor());
     }
 
@@ -61,6 +64,7 @@ private:
     std::string name_;
     int pixelSize_;
     DynamicColor color_;
+    QRectF glyph_;
 };
 
 WrappedText* text(const char* content, int pixelSize, PanelInk::Level level,
@@ -167,12 +171,20 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     auto* markLayout = new QHBoxLayout(mark);
     markLayout->setContentsMargins(FocusRingFrame::margin(), 0, 0, 0);
     markLayout->setSpacing(6);
+    const QString allowed = QStringLiteral("Allowed");
+    const QFont allowedFont = TextStyles::font(TextStyles::body, QFont::Medium);
+    // The tick is as tall as the text's line and centred on the text's ink,
+    // not on the line, whose room below the baseline "Allowed" leaves empty.
+    const QFontMetricsF metrics(allowedFont);
+    const QRectF ink = metrics.tightBoundingRect(allowed);
+    const double inkCentre = metrics.ascent() + (ink.top() + ink.bottom()) / 2;
     markLayout->addWidget(new SymbolView("checkmark.circle.fill", TextStyles::body,
-                                         Palette::statusOK, QSize(16, 16)));
-    auto* allowedText = new WrappedText(QStringLiteral("Allowed"),
-                                        TextStyles::font(TextStyles::body, QFont::Medium),
-                                        panelInk(PanelInk::Level::primary));
-    // Centred on the tick: stretched to the row, the text would sit at its top.
+                                         Palette::statusOK,
+                                         QSize(16, QFontMetrics(allowedFont).height()),
+                                         QRectF(0, inkCentre - 8, 16, 16)),
+                          0, Qt::AlignVCenter);
+    auto* allowedText = new WrappedText(allowed, allowedFont, panelInk(PanelInk::Level::primary));
+    // Stretched to the row, the text would sit at its top, above the tick.
     markLayout->addWidget(allowedText, 0, Qt::AlignVCenter);
     mark->setAccessibleName(QStringLiteral("Allowed"));
     allowedMark_ = mark;

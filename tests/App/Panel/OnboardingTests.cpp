@@ -392,7 +392,7 @@ TEST_F(Onboarding, TheAllowedTickIsCentredOnItsLine) {
             }
         ASSERT_GE(tick[1], 0);
         ASSERT_GE(line[1], 0);
-        EXPECT_NEAR((tick[0] + tick[1]) / 2.0 / dpr, (line[0] + line[1]) / 2.0 / dpr, 1.0)
+        EXPECT_NEAR((tick[0] + tick[1]) / 2.0 / dpr, (line[0] + line[1]) / 2.0 / dpr, 0.5)
             << "tick rows " << tick[0] << "-" << tick[1] << ", text rows " << line[0] << "-"
             << line[1];
     }
