@@ -35,11 +35,6 @@ QString installedDataFile(const QString& name) {
     });
 }
 
-QString installedUdevRulesFolder() {
-    return QDir::cleanPath(
-        QDir(programFolder()).filePath(QStringLiteral(LUMARET_BIN_TO_UDEV_RULES_DIR)));
-}
-
 QString installedIconFile(int pixels) {
     return installedIconFile(pixels, programFolder());
 }

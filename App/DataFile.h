@@ -10,10 +10,6 @@ namespace lumaret {
 // folder. Empty when the file is in none of them.
 QString installedDataFile(const QString& name);
 
-// The folder where this installation put its udev rules, found relative to
-// the running program (it need not exist).
-QString installedUdevRulesFolder();
-
 // The application icon's PNG of exactly `pixels` square among the hicolor
 // sizes the build renders: the installed one found relative to the running
 // program (or to `programFolder`), or the build tree's. Empty when neither

@@ -31,8 +31,7 @@ InputAccess::InputAccess()
           EventPoster::install(nullptr);
           EventPoster::shared();
       }),
-      ruleFolders(std::make_shared<LinuxUdevRuleFolders>(
-          LinuxUdevRuleFolders::systemFolders(installedUdevRulesFolder().toStdString()))),
+      ruleFolders(std::make_shared<LinuxUdevRuleFolders>(LinuxUdevRuleFolders::systemFolders())),
       self_(std::make_shared<InputAccess*>(this)) {}
 
 InputAccess::~InputAccess() {

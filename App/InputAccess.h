@@ -73,7 +73,7 @@ public:
     std::function<UinputAccess()> keyboardCheck;
     std::function<void()> recreateKeyboard;
     std::function<void()> reopenTouchpads;
-    // Where udev reads rules: the system's folders and this installation's.
+    // Where udev reads rules.
     std::shared_ptr<const UdevRuleFolders> ruleFolders;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "App/Accessibility.h"
 #include "App/InputAccess.h"
+#include "App/UI/CommandsBox.h"
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/Panel/PanelView/ScrollAreaAccessible.h"
 #include "App/UI/Panel/PanelView/TextStyles.h"
@@ -14,15 +15,13 @@
 #include "App/UI/SymbolPainter.h"
 
 #include <QClipboard>
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,12 +40,14 @@ void keepTextClearOfBorder(QPushButton* button) {
 
 constexpr const char* copyTitle = "Copy commands";
 
-// A symbol in one colour, centred in its box; decoration only.
+// A symbol in one colour, centred in its box (or in `glyph` of it);
+// decoration only.
 class SymbolView final : public QWidget {
 public:
-    SymbolView(std::string name, int pixelSize, DynamicColor color, QSize box,
+    SymbolView(std::string name, int pixelSize, DynamicColor color, QSize box, QRectF glyph = {},
                QWidget* parent = nullptr)
-        : QWidget(parent), name_(std::move(name)), pixelSize_(pixelSize), color_(color) {
+        : QWidget(parent), name_(std::move(name)), pixelSize_(pixelSize), color_(color),
+          glyph_(glyph) {
         setFixedSize(box);
         AccessibilityHidden::install(this);
     }
@@ -55,7 +56,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        SymbolPainter::draw(painter, name_, QRectF(rect()), pixelSize_,
+        SymbolPainter::draw(painter, name_, glyph_.isValid() ? glyph_ : QRectF(rect()), pixelSize_,
                             color_.resolve(PanelEnvironment::appearance()).toQColor());
     }
 
@@ -63,6 +64,7 @@ private:
     std::string name_;
     int pixelSize_;
     DynamicColor color_;
+    QRectF glyph_;
 };
 
 WrappedText* text(const char* content, int pixelSize, PanelInk::Level level,
@@ -136,14 +138,9 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     rules->setSpacing(8 - FocusRingFrame::margin());
     hint_ = text("", TextStyles::callout, PanelInk::Level::secondary);
     rules->addWidget(hint_);
-    commands_ = new QPlainTextEdit;
-    commands_->setReadOnly(true);
     // The commands come broken into short lines; a path too long even so
-    // wraps rather than hiding its end past the box's edge.
-    commands_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    commands_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    commands_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    commands_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // wraps, and the box grows with it.
+    commands_ = new CommandsBox;
     commands_->setAccessibleName(QStringLiteral("Install commands"));
     rules->addWidget(new FocusRingFrame(commands_));
     auto* copyRow = new QHBoxLayout;
@@ -174,12 +171,21 @@ OnboardingView::OnboardingView(OnboardingModel& model, QWidget* parent)
     auto* markLayout = new QHBoxLayout(mark);
     markLayout->setContentsMargins(FocusRingFrame::margin(), 0, 0, 0);
     markLayout->setSpacing(6);
+    const QString allowed = QStringLiteral("Allowed");
+    const QFont allowedFont = TextStyles::font(TextStyles::body, QFont::Medium);
+    // The tick is as tall as the text's line and centred on the text's ink,
+    // not on the line, whose room below the baseline "Allowed" leaves empty.
+    const QFontMetricsF metrics(allowedFont);
+    const QRectF ink = metrics.tightBoundingRect(allowed);
+    const double inkCentre = metrics.ascent() + (ink.top() + ink.bottom()) / 2;
     markLayout->addWidget(new SymbolView("checkmark.circle.fill", TextStyles::body,
-                                         Palette::statusOK, QSize(16, 16)));
-    auto* allowedText = new WrappedText(QStringLiteral("Allowed"),
-                                        TextStyles::font(TextStyles::body, QFont::Medium),
-                                        panelInk(PanelInk::Level::primary));
-    markLayout->addWidget(allowedText);
+                                         Palette::statusOK,
+                                         QSize(16, QFontMetrics(allowedFont).height()),
+                                         QRectF(0, inkCentre - 8, 16, 16)),
+                          0, Qt::AlignVCenter);
+    auto* allowedText = new WrappedText(allowed, allowedFont, panelInk(PanelInk::Level::primary));
+    // Stretched to the row, the text would sit at its top, above the tick.
+    markLayout->addWidget(allowedText, 0, Qt::AlignVCenter);
     mark->setAccessibleName(QStringLiteral("Allowed"));
     allowedMark_ = mark;
     buttons->addWidget(mark);
@@ -227,6 +233,9 @@ void OnboardingView::openHelp() {
 
 void OnboardingView::showAgain() {
     copy_->setText(QString::fromUtf8(copyTitle));
+    // A button focused the last time would take Return from the default one.
+    if (qobject_cast<QPushButton*>(focusWidget()) != nullptr)
+        focusWidget()->clearFocus();
     // What happened to the last press of "Open help" is old news.
     if (!helpFailed_->isHidden()) {
         helpFailed_->hide();
@@ -245,12 +254,7 @@ void OnboardingView::sync() {
     commandsText_ =
         QString::fromStdString(state.commands(InputAccess::rulePath(InputAccess::touchpadRule),
                                               InputAccess::rulePath(InputAccess::keyboardRule)));
-    if (commands_->toPlainText() != commandsText_) {
-        commands_->setPlainText(commandsText_);
-        const int lines = std::max(1, static_cast<int>(commandsText_.count(QLatin1Char('\n'))) + 1);
-        commands_->setFixedHeight(QFontMetrics(commands_->font()).lineSpacing() * lines +
-                                  2 * commands_->frameWidth() + 24);
-    }
+    commands_->setCommands(commandsText_);
     hintSpace_->setVisible(!allowed);
     allowedMark_->setVisible(allowed);
     // Each button goes with the frame of its ring.
@@ -281,6 +285,12 @@ void OnboardingView::setScrolling(bool scrolling) {
 }
 
 void OnboardingView::pressDefault() {
+    // As in a dialog: the focused button is the one Return means.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
     (model_.allowed() ? done_ : open_)->click();
 }
 

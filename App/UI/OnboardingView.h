@@ -7,12 +7,12 @@
 
 #include <functional>
 
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
 namespace lumaret {
 
+class CommandsBox;
 class OnboardingModel;
 class WrappedText;
 
@@ -24,8 +24,9 @@ class WrappedText;
 // show. It follows the model: while waiting "Later" and "Open help"; once
 // allowed "Lumaret is ready" (or, with no touchpad found, that input access
 // is) with the "Allowed" mark and "Done". Return
-// presses the default button, Esc "Later"; each Tab stop shows our focus
-// ring. Main thread only.
+// and Space press the focused button, Return the default one when no button
+// has the focus, Esc "Later"; each Tab stop shows our focus ring. Main thread
+// only.
 class OnboardingView final : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +47,7 @@ public:
     QPushButton* openButton() const { return open_; }
     QPushButton* doneButton() const { return done_; }
     QPushButton* copyButton() const { return copy_; }
-    QPlainTextEdit* commands() const { return commands_; }
+    CommandsBox* commands() const { return commands_; }
     // What scrolls: everything above the buttons.
     QScrollArea* scrollArea() const { return scroll_; }
     // The line that says where the help page is, for when nothing opened it
@@ -66,7 +67,8 @@ public:
     // The window is shown again: a button that said "Copied" offers to copy
     // anew, the line about the last "Open help" goes, and it starts at the top.
     void showAgain();
-    // Return and Esc, as the window's own keys.
+    // Return and Esc, as the window's own keys. Return presses the button
+    // with the keyboard focus, the default button when none has it.
     void pressDefault();
     void pressCancel();
 
@@ -91,7 +93,7 @@ private:
     QPushButton* open_ = nullptr;
     QPushButton* done_ = nullptr;
     QPushButton* copy_ = nullptr;
-    QPlainTextEdit* commands_ = nullptr;
+    CommandsBox* commands_ = nullptr;
     WrappedText* helpFailed_ = nullptr;
     QString commandsText_;
 };

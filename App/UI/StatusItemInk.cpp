@@ -1,7 +1,6 @@
 #include "App/UI/StatusItemInk.h"
 
 #include "App/UI/MenuBarIcon.h"
-#include "App/UI/TrayPaintWatch.h"
 #include "Kit/Log.h"
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Dispatch/DispatchQueue.h"
@@ -12,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +30,10 @@ std::string hex(Rgb colour) {
 } // namespace
 
 StatusItemInk::StatusItemInk(QSystemTrayIcon& item, std::shared_ptr<TrayLook> look,
-                             std::shared_ptr<AppearanceSource> appearance)
-    : item_(item), look_(std::move(look)), appearance_(std::move(appearance)),
-      self_(std::make_shared<StatusItemInk*>(this)) {
+                             std::shared_ptr<AppearanceSource> appearance,
+                             const char* iconWindowClass)
+    : item_(item), iconWindowClass_(iconWindowClass), look_(std::move(look)),
+      appearance_(std::move(appearance)), self_(std::make_shared<StatusItemInk*>(this)) {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(this);
     connect(&placementTimer_, &QTimer::timeout, this, [this] { placementTick(); });
@@ -86,8 +87,14 @@ std::vector<QRect> StatusItemInk::trayBands(const QRect& icon) {
 
 bool StatusItemInk::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Paint || type == QEvent::Move) && !readQueued_ &&
-        watched->inherits(TrayPaintWatch::trayIconWindowClass)) {
+    if ((type != QEvent::Paint && type != QEvent::Move) || !watched->inherits(iconWindowClass_))
+        return false;
+    iconWindow_ = qobject_cast<QWidget*>(watched);
+    // Before the first drawing in this tray: drawn in a guessed ink, the icon
+    // would flash from one to the other.
+    if (type == QEvent::Paint && !background_ && !look_->announcedForeground())
+        readBackground(true);
+    if (!readQueued_) {
         readQueued_ = true;
         // After the drawing under way has reached the screen.
         DispatchQueue::main().async([self = self_] {
@@ -111,8 +118,19 @@ void StatusItemInk::placementTick() {
     readBackground(true);
 }
 
+std::optional<QRect> StatusItemInk::iconArea() const {
+    if (iconWindow_ && iconWindow_->internalWinId() != 0)
+        return look_->iconArea(iconWindow_->internalWinId());
+    return item_.geometry();
+}
+
 void StatusItemInk::readBackground(bool always) {
-    const QRect area = item_.geometry();
+    // Until a tray holds the icon, its place is the toolkit's guess (the
+    // screen's corner, say) and what shows there is not the tray.
+    const std::optional<QRect> placed = iconArea();
+    if (!placed)
+        return;
+    const QRect area = *placed;
     if (!always && area == readArea_)
         return;
     // Not placed yet, or partly off the screen: nothing of the tray to read.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "App/UI/TrayPaintWatch.h"
 #include "Kit/Drawing/TrayInk.h"
 #include "Kit/Published.h"
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -27,8 +29,9 @@ class TrayLook;
 // edged glyph (TrayInk::choose). Looks again when the tray announces new
 // colours, when another tray takes the icon and when the colour scheme
 // changes; the tray behind the icon is read while a new tray settles, and
-// whenever the icon has moved when it is drawn.
-// Main thread only.
+// whenever the icon has moved when it is drawn. The first drawing of the icon
+// in a tray already has the ink of the tray behind it: that tray is read just
+// before. Main thread only.
 class StatusItemInk final : public QObject {
 public:
     // After a tray comes, the tray behind the icon is read this often (in
@@ -37,8 +40,11 @@ public:
     static constexpr double placementInterval = 0.1;
     static constexpr int placementTickCount = 20;
 
+    // `iconWindowClass`: the class of the toolkit's window that shows the
+    // icon in the tray (tests pass their own).
     StatusItemInk(QSystemTrayIcon& item, std::shared_ptr<TrayLook> look,
-                  std::shared_ptr<AppearanceSource> appearance);
+                  std::shared_ptr<AppearanceSource> appearance,
+                  const char* iconWindowClass = TrayPaintWatch::trayIconWindowClass);
     ~StatusItemInk() override;
 
     void setDimmed(bool dimmed);
@@ -67,9 +73,14 @@ private:
     // Reads the tray behind the icon where the icon is now: `always`, or
     // only if it moved since the last reading.
     void readBackground(bool always);
+    // Where the icon shows in the tray now; none before a tray holds it.
+    std::optional<QRect> iconArea() const;
     void refresh();
 
     QSystemTrayIcon& item_;
+    const char* iconWindowClass_;
+    // The toolkit's window of the icon, once it has had an event.
+    QPointer<QWidget> iconWindow_;
     std::shared_ptr<TrayLook> look_;
     std::shared_ptr<AppearanceSource> appearance_;
     Subscription lookWatch_;

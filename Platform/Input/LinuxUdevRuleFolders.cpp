@@ -1,7 +1,5 @@
 #include "Platform/Input/LinuxUdevRuleFolders.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
 namespace lumaret {
@@ -9,15 +7,9 @@ namespace lumaret {
 LinuxUdevRuleFolders::LinuxUdevRuleFolders(std::vector<std::string> folders)
     : folders_(std::move(folders)) {}
 
-std::vector<std::string> LinuxUdevRuleFolders::systemFolders(const std::string& prefixFolder) {
-    std::vector<std::string> folders{"/etc/udev/rules.d", "/run/udev/rules.d",
-                                     "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
-    std::string prefix = prefixFolder;
-    while (prefix.size() > 1 && prefix.back() == '/')
-        prefix.pop_back();
-    if (!prefix.empty() && std::find(folders.begin(), folders.end(), prefix) == folders.end())
-        folders.insert(folders.begin() + 2, prefix);
-    return folders;
+std::vector<std::string> LinuxUdevRuleFolders::systemFolders() {
+    return {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/local/lib/udev/rules.d",
+            "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
 }
 
 bool LinuxUdevRuleFolders::installed(std::string_view rule) const {

@@ -15,10 +15,11 @@ public:
     // `folders` in udev's order, the administrator's first.
     explicit LinuxUdevRuleFolders(std::vector<std::string> folders);
 
-    // The folders every udev reads: /etc, /run, /usr/lib and /lib's rules.d,
-    // with `prefixFolder` (where this installation put its rules, when not one
-    // of them) after /run.
-    static std::vector<std::string> systemFolders(const std::string& prefixFolder = {});
+    // The folders udev reads, in its order: /etc, /run, /usr/local/lib,
+    // /usr/lib and /lib's rules.d. No other folder counts, not even where
+    // this installation put its copy (a prefix such as ~/.local): udev never
+    // reads it, and a rule there grants nothing.
+    static std::vector<std::string> systemFolders();
 
     bool installed(std::string_view rule) const override;
     const std::vector<std::string>& folders() const { return folders_; }

@@ -5,7 +5,8 @@
 namespace lumaret {
 
 // Test double: the tray's colours as a test sets them. Every area reads as
-// `background`; the areas last asked about are kept.
+// `background`; the areas last asked about are kept. Every icon window is
+// at `placed`.
 class FakeTrayLook final : public TrayLook {
 public:
     std::optional<Rgb> announcedForeground() const override { return announced; }
@@ -13,6 +14,8 @@ public:
         askedAreas = areas;
         return areas.empty() ? std::nullopt : background;
     }
+
+    std::optional<QRect> iconArea(std::uintptr_t) const override { return placed; }
 
     // Announces the change, as a tray setting its property does.
     void announce(std::optional<Rgb> foreground) {
@@ -22,6 +25,7 @@ public:
 
     std::optional<Rgb> announced;
     std::optional<Rgb> background;
+    std::optional<QRect> placed;
     mutable std::vector<QRect> askedAreas;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ public:
     // The colour mostly seen in `areas` (screen pixels); none where the
     // screen cannot be read or the areas are empty.
     virtual std::optional<Rgb> colourAt(const std::vector<QRect>& areas) const = 0;
+    // Where the tray shows the icon's window `window` (the toolkit's native
+    // id) now, in the coordinates of colourAt; none while no tray holds it
+    // (unmapped, or still a window of its own), where the toolkit may still
+    // place it where it never shows.
+    virtual std::optional<QRect> iconArea(std::uintptr_t window) const = 0;
 
     // Called when the announced colours may have changed (a new value, or
     // another tray taking over).

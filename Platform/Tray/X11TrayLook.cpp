@@ -152,4 +152,38 @@ std::optional<Rgb> X11TrayLook::colourAt(const std::vector<QRect>& areas) const 
     return Rgb{median(red), median(green), median(blue)};
 }
 
+std::optional<QRect> X11TrayLook::iconArea(std::uintptr_t window) const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (connection_ == nullptr || screen == nullptr || window == 0)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    xcb_query_tree_reply_t* tree =
+        viewable ? xcb_query_tree_reply(connection_, xcb_query_tree(connection_, id), nullptr)
+                 : nullptr;
+    const bool held = tree != nullptr && tree->parent != tree->root;
+    const xcb_window_t root = tree != nullptr ? tree->root : 0;
+    std::free(tree);
+    if (!held)
+        return std::nullopt;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, id, root, 0, 0), nullptr);
+    std::optional<QRect> area;
+    if (geometry != nullptr && origin != nullptr) {
+        // The X server's pixels to the toolkit's, as colourAt takes them.
+        const double ratio = screen->devicePixelRatio();
+        area = QRectF(origin->dst_x / ratio, origin->dst_y / ratio, geometry->width / ratio,
+                      geometry->height / ratio)
+                   .toRect();
+    }
+    std::free(geometry);
+    std::free(origin);
+    return area;
+}
+
 } // namespace lumaret

@@ -24,6 +24,9 @@ public:
 
     std::optional<Rgb> announcedForeground() const override { return foreground_; }
     std::optional<Rgb> colourAt(const std::vector<QRect>& areas) const override;
+    // Asked of the X server: the toolkit learns where the tray put its
+    // window only later, and in between says the screen's corner.
+    std::optional<QRect> iconArea(std::uintptr_t window) const override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -6,6 +6,10 @@
 //                                         prints how many pixels of the area
 //                                         are within TOLERANCE of the colour
 //                                         in each channel
+//   desktop_pixels rows #rrggbb TOLERANCE X Y WIDTH HEIGHT
+//                                         prints the first and the last row
+//                                         (screen y) of the area that holds
+//                                         such a pixel; fails when none does
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -19,7 +23,8 @@ namespace {
 int usage() {
     std::fputs("usage: desktop_pixels shot FILE.png X Y WIDTH HEIGHT\n"
                "       desktop_pixels pixel X Y [X Y ...]\n"
-               "       desktop_pixels count #rrggbb TOLERANCE X Y WIDTH HEIGHT\n",
+               "       desktop_pixels count #rrggbb TOLERANCE X Y WIDTH HEIGHT\n"
+               "       desktop_pixels rows #rrggbb TOLERANCE X Y WIDTH HEIGHT\n",
                stderr);
     return 2;
 }
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (command == QLatin1String("count") && argc == 8) {
+    if ((command == QLatin1String("count") || command == QLatin1String("rows")) && argc == 8) {
         const QColor color(QString::fromUtf8(argv[2]));
         int tolerance = 0, x = 0, y = 0, width = 0, height = 0;
         if (!color.isValid() || !number(argv[3], tolerance) || !number(argv[4], x) ||
@@ -67,14 +72,26 @@ int main(int argc, char** argv) {
             return usage();
         const QImage image = screen->grabWindow(0, x, y, width, height).toImage();
         int count = 0;
+        int first = -1, last = -1;
         for (int row = 0; row < image.height(); ++row)
             for (int column = 0; column < image.width(); ++column) {
                 const QColor pixel = image.pixelColor(column, row);
-                count += std::abs(pixel.red() - color.red()) <= tolerance &&
-                         std::abs(pixel.green() - color.green()) <= tolerance &&
-                         std::abs(pixel.blue() - color.blue()) <= tolerance;
+                const bool near = std::abs(pixel.red() - color.red()) <= tolerance &&
+                                  std::abs(pixel.green() - color.green()) <= tolerance &&
+                                  std::abs(pixel.blue() - color.blue()) <= tolerance;
+                count += near;
+                if (near) {
+                    first = first < 0 ? row : first;
+                    last = row;
+                }
             }
-        std::printf("%d\n", count);
+        if (command == QLatin1String("count")) {
+            std::printf("%d\n", count);
+            return 0;
+        }
+        if (first < 0)
+            return 1;
+        std::printf("%d %d\n", y + first, y + last);
         return 0;
     }
     return usage();

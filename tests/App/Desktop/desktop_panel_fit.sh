@@ -3,7 +3,8 @@
 # (QT_SCALE_FACTOR, 1 by default), on a real desktop (see desktop_session.sh)
 # driven with real X keys; an accessibility client reads which control has
 # the focus. The window manager's whole frame is on the screen, also when a
-# second launch brings the closed panel back; the first Tab lands on the
+# second launch brings the closed panel back; the edge and corner pop-ups
+# line up; the first Tab lands on the
 # header's switch; Tab reaches the edge width picker on its chosen segment,
 # and Right stores the next width; the alert of "Restore…" has a short title.
 #   desktop_panel_fit.sh path/to/lumaret [SCALE]
@@ -65,6 +66,22 @@ edge_width_is() { tr -d ' \t\n' <"$settings" 2>/dev/null | grep -q "\"edgeWidth\
 waitfor 60 panel_visible || fail "with no tray the panel did not open at launch"
 panel=$(panel_window)
 check_frame "at launch"
+
+# The edge and corner pop-ups line up down the page: one left edge, one width.
+popups() {
+    /usr/bin/python3 "$here/a11y_nodes.py" lumaret | awk -F'\t' '
+        $1 != "label" && $1 != "filler" &&
+        $2 ~ /^((Right|Left|Bottom|Top) edge|(Top|Bottom) (left|right))$/ {
+            split($4, e, " ")
+            print e[1] " " e[3] " " $2
+        }'
+}
+eight_popups() { [ "$(popups | wc -l)" -eq 8 ]; }
+waitfor 20 eight_popups || fail "the client does not read the eight pop-ups: $(popups)"
+popups | sed 's/^/  pop-up at x, width: /'
+[ "$(popups | cut -d' ' -f1,2 | sort -u | wc -l)" -eq 1 ] ||
+    fail "the edge and corner pop-ups do not line up"
+echo "ok: the eight pop-ups line up ($(popups | head -n 1 | cut -d' ' -f1,2))"
 
 # 2. The first Tab in the freshly opened panel lands on the header's switch.
 xdotool windowactivate --sync "$panel" 2>/dev/null

@@ -29,6 +29,12 @@
 //   desktop_probe ink X Y W H         prints the darkest and the brightest
 //                                     luminance (0-255) on screen in that
 //                                     rectangle
+//   desktop_probe firstink SECONDS    waits up to SECONDS for Lumaret's tray
+//                                     icon window, reads it every millisecond
+//                                     and prints the darkest and the brightest
+//                                     luminance of the first picture that
+//                                     shows a glyph: what the icon looked
+//                                     like when first drawn
 #include "tests/Platform/Appearance/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
@@ -44,11 +50,14 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -118,6 +127,105 @@ int trayColours(char** rgb) {
     std::free(error);
     xcb_disconnect(connection);
     return done ? 0 : 1;
+}
+
+// A viewable window of Lumaret's no larger than a tray icon, searched from
+// `window` down; 0 when there is none.
+xcb_window_t trayIconWindow(xcb_connection_t* connection, xcb_window_t window, int depth) {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr)
+        return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == 0; ++i) {
+        const xcb_window_t child = children[i];
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, child, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        const bool ours =
+            name != nullptr && xcb_get_property_value_length(name) >= 7 &&
+            std::strncmp(static_cast<const char*>(xcb_get_property_value(name)), "lumaret", 7) == 0;
+        std::free(name);
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, child), nullptr);
+        const bool viewable =
+            attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, child), nullptr);
+        const bool small = geometry != nullptr && geometry->width > 1 && geometry->width <= 64 &&
+                           geometry->height <= 64;
+        std::free(geometry);
+        if (ours && viewable && small)
+            found = child;
+        else if (depth < 4)
+            found = trayIconWindow(connection, child, depth + 1);
+    }
+    std::free(tree);
+    return found;
+}
+
+int firstInk(const char* seconds) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection) != 0)
+        return 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(std::atof(seconds) * 1000));
+    xcb_window_t icon = 0;
+    int pictures = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (icon == 0)
+            icon = trayIconWindow(connection, root, 0);
+        xcb_get_geometry_reply_t* geometry =
+            icon != 0
+                ? xcb_get_geometry_reply(connection, xcb_get_geometry(connection, icon), nullptr)
+                : nullptr;
+        xcb_get_image_reply_t* image =
+            geometry != nullptr
+                ? xcb_get_image_reply(connection,
+                                      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, 0,
+                                                    0, geometry->width, geometry->height, ~0u),
+                                      nullptr)
+                : nullptr;
+        std::free(geometry);
+        if (image == nullptr) {
+            icon = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++pictures;
+        // 32 bits a pixel, blue first, at depths 24 and 32 alike.
+        const auto* bytes = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        std::vector<int> lumas;
+        int histogram[256] = {};
+        for (int i = 0; i + 3 < length; i += 4) {
+            lumas.push_back(qGray(bytes[i + 2], bytes[i + 1], bytes[i]));
+            ++histogram[lumas.back()];
+        }
+        std::free(image);
+        // The tray is the commonest colour; a glyph, even white on a light
+        // tray, is a few pixels away from it.
+        const int tray = static_cast<int>(std::max_element(histogram, histogram + 256) - histogram);
+        const auto glyph = std::count_if(lumas.begin(), lumas.end(),
+                                         [&](int luma) { return std::abs(luma - tray) > 10; });
+        if (glyph >= 5) {
+            const auto [darkest, brightest] = std::minmax_element(lumas.begin(), lumas.end());
+            std::printf("%d %d\n", *darkest, *brightest);
+            std::fprintf(stderr, "desktop_probe: first glyph in picture %d, on a tray of %d\n",
+                         pictures, tray);
+            xcb_disconnect(connection);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::fprintf(stderr, "desktop_probe: no glyph seen (%d pictures)\n", pictures);
+    xcb_disconnect(connection);
+    return 1;
 }
 
 // The watcher with which tray items register, with a host said to show them.
@@ -310,8 +418,15 @@ int main(int argc, char** argv) {
         return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
+<<<<<<< HEAD
     std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | refusingwatcher"
                " | compositor | silentwatcher | ink X Y W H\n",
+=======
+    if (argc == 3 && std::strcmp(argv[1], "firstink") == 0)
+        return firstInk(argv[2]);
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | silentwatcher"
+               " | ink X Y W H | firstink SECONDS\n",
+>>>>>>> welcome
                stderr);
     return 2;
 }

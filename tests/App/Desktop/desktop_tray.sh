@@ -6,7 +6,8 @@
 # private session bus); the foreground colour the tray then announces is used.
 # A right click opens the small menu, whose Pause item pauses Lumaret; a left
 # click opens the panel. A light tray host that replaces the dark one gets the
-# icon in dark ink, under each scheme alike. A tray host of the session bus
+# icon in dark ink, under each scheme alike, and so does a launch with it
+# there from the icon's first drawing on. A tray host of the session bus
 # that starts last gets the icon there, and a click on it opens the panel.
 #   desktop_tray.sh path/to/lumaret path/to/desktop_probe
 set -uo pipefail
@@ -133,7 +134,24 @@ waitfor 15 dark_ink || fail "the icon on the light tray is not dark: $(ink)"
 under_schemes dark_ink 1 0 1
 echo "ok: the light tray shows the icon in dark ink under each scheme ($(ink))"
 
-# 8. A tray host of the session bus starts late: its watcher gets the icon, by
+# 8. Launched with that light tray there (and the scheme dark, whose guess
+#    would be light ink): the icon's very first drawing is in dark ink, with
+#    no light glyph or edge before the tray is read.
+kill "$app"
+wait "$app" 2>/dev/null
+"$probe" firstink 30 >"$tmp/first.txt" 2>"$tmp/first.log" &
+first=$!
+pids+=($first)
+"$bin" >>"$tmp/lumaret.log" 2>&1 &
+app=$!
+pids+=($app)
+wait "$first" || fail "the icon was never seen drawn: $(cat "$tmp/first.log")"
+read -r first_dark first_bright <"$tmp/first.txt"
+((first_dark < 100 && first_bright < 245)) ||
+    fail "the icon's first drawing on the light tray is not dark ink alone: darkest $first_dark, brightest $first_bright"
+echo "ok: launched on the light tray, the icon's first drawing is dark ($first_dark $first_bright; $(cat "$tmp/first.log"))"
+
+# 9. A tray host of the session bus starts late: its watcher gets the icon, by
 #    the theme's symbolic name with drawn pictures, and a click on it there
 #    opens the panel.
 "$probe" watcher >"$tmp/watcher.log" 2>&1 &

@@ -67,7 +67,14 @@ TEST_F(MainPageTest, RowTitlesAreWholeAndThePopUpsTakeTheRest) {
         EXPECT_GE(popUps[i]->width(), 136);
         EXPECT_LE(popUps[i]->width(), 172);
     }
-    EXPECT_EQ(page->popUp(Edge::right)->width(), 172) << "a short title leaves the pop-up whole";
+    // The fault: the rows with the longest titles ("Bottom edge", "Bottom
+    // right") shrank their pop-ups alone, 6 px right of the others.
+    for (PopUpButton* popUp : popUps) {
+        EXPECT_EQ(popUp->mapTo(page.get(), QPoint()).x(),
+                  popUps.front()->mapTo(page.get(), QPoint()).x())
+            << popUp->accessibleName().toStdString();
+        EXPECT_EQ(popUp->width(), popUps.front()->width());
+    }
 }
 
 // Every Tab stop of the main page, in order, starting from the window.

@@ -1,5 +1,6 @@
 #include "App/Accessibility.h"
 #include "App/InputAccess.h"
+#include "App/UI/CommandsBox.h"
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/OnboardingView.h"
 #include "App/UI/OnboardingWindowController.h"
@@ -12,12 +13,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -270,6 +272,132 @@ TEST_F(Onboarding, ReturnPressesTheDefaultButtonAndEscOnlyWhileWaiting) {
     EXPECT_FALSE(controller.window()->isVisible()) << "Done closes";
 }
 
+// The fault: Return always opened help, with "Later" or "Copy commands"
+// focused too; a dialog's Return and Space press the focused button.
+TEST_F(Onboarding, ReturnAndSpacePressTheFocusedButtonAndReturnOpensHelpOtherwise) {
+    QWidget* window = controller.window();
+    OnboardingView* view = controller.view();
+    int helps = 0;
+    view->openHelpPage = [&] {
+        ++helps;
+        return true;
+    };
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        bool help;
+        bool copied;
+        bool closed;
+    } cases[] = {
+        {view->commands(), Qt::Key_Return, true, false, false},
+        {view->openButton(), Qt::Key_Return, true, false, false},
+        {view->copyButton(), Qt::Key_Return, false, true, false},
+        {view->copyButton(), Qt::Key_Enter, false, true, false},
+        {view->copyButton(), Qt::Key_Space, false, true, false},
+        {view->laterButton(), Qt::Key_Return, false, false, true},
+        {view->laterButton(), Qt::Key_Space, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus->accessibleName().isEmpty() ? c.focus->metaObject()->className()
+                                                         : c.focus->accessibleName().toStdString());
+        SCOPED_TRACE(c.key);
+        controller.show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        helps = 0;
+        c.focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.focus, c.key);
+        EXPECT_EQ(helps, c.help ? 1 : 0);
+        EXPECT_EQ(QGuiApplication::clipboard()->text() == view->commands()->toPlainText(),
+                  c.copied);
+        EXPECT_EQ(!window->isVisible(), c.closed);
+    }
+    // "Later" had the focus when it closed the window: shown again, Return is
+    // the default button's.
+    controller.show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    helps = 0;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                    Qt::Key_Return);
+    EXPECT_EQ(helps, 1);
+}
+
+// The fault: the box was as tall as its count of newlines, so a line that
+// wrapped (the path of a deep folder) left the last command under the box's
+// own scroll bar.
+TEST(CommandsBox, IsAsTallAsItsWrappedTextAtEveryWidthAndScale) {
+    const QString text = QStringLiteral("cd '/home/someone/") +
+                         QStringLiteral("a-rather-long-folder/").repeated(6) +
+                         QStringLiteral("lumaret/data/udev'\n"
+                                        "sudo install -m 0644 70-lumaret-touchpad.rules \\\n"
+                                        "    70-lumaret-uinput.rules \\\n    /etc/udev/rules.d/\n"
+                                        "sudo udevadm control --reload");
+    CommandsBox box;
+    box.setCommands(text);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    int lastHeight = 0;
+    // The fixed font as it comes out at scales 1, 1.5 and 2.
+    for (const int pixels : {12, 18, 24}) {
+        QFont font = box.font();
+        font.setPixelSize(pixels);
+        box.setFont(font);
+        for (const int width : {404, 300}) {
+            SCOPED_TRACE(testing::Message() << pixels << " px at " << width);
+            const int height = box.heightForWidth(width);
+            box.resize(width, height);
+            QApplication::processEvents();
+            EXPECT_EQ(box.verticalScrollBar()->maximum(), 0) << "nothing to scroll inside";
+            QTextCursor end(box.document());
+            end.movePosition(QTextCursor::End);
+            EXPECT_LE(box.cursorRect(end).bottom(), box.viewport()->height())
+                << "the last command shows";
+            EXPECT_GT(height, QFontMetrics(font).lineSpacing() * lines)
+                << "the long path takes more than one line";
+            if (width == 404) {
+                EXPECT_GT(height, lastHeight) << "a larger font, a taller box";
+                lastHeight = height;
+            }
+        }
+        EXPECT_GT(box.heightForWidth(300), box.heightForWidth(404)) << "narrower, taller";
+    }
+}
+
+// The fault: stretched to the button row, the text sat at its top and the
+// tick, centred, lower than its line.
+TEST_F(Onboarding, TheAllowedTickIsCentredOnItsLine) {
+    trusted = true;
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+    QWidget* mark = controller.view()->allowedMark();
+    for (const double dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QImage image = render(*mark, dpr);
+        // The first and last rows with green (the tick) and with dark (the text).
+        int tick[2] = {image.height(), -1};
+        int line[2] = {image.height(), -1};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                int* range = c.green() > c.red() + 60 && c.green() > c.blue() + 40 ? tick
+                             : c.lightness() < 110                                 ? line
+                                                                                   : nullptr;
+                if (range != nullptr) {
+                    range[0] = std::min(range[0], y);
+                    range[1] = std::max(range[1], y);
+                }
+            }
+        ASSERT_GE(tick[1], 0);
+        ASSERT_GE(line[1], 0);
+        EXPECT_NEAR((tick[0] + tick[1]) / 2.0 / dpr, (line[0] + line[1]) / 2.0 / dpr, 0.5)
+            << "tick rows " << tick[0] << "-" << tick[1] << ", text rows " << line[0] << "-"
+            << line[1];
+    }
+}
+
 // The fault: the window was as tall as its content, taller than a screen at
 // 150 %, with its buttons below the screen's edge.
 TEST_F(Onboarding, ItFitsTheScreenAndScrollsAllButItsButtons) {
@@ -303,6 +431,9 @@ TEST_F(Onboarding, ItFitsTheScreenAndScrollsAllButItsButtons) {
     const QRect copy(view->copyButton()->mapTo(scroll->viewport(), QPoint()),
                      view->copyButton()->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(copy)) << "and the button under it";
+    CommandsBox* commands = view->commands();
+    EXPECT_EQ(commands->height(), commands->heightForWidth(commands->width()));
+    EXPECT_EQ(commands->verticalScrollBar()->maximum(), 0) << "the box itself never scrolls";
 
     // With little to do it needs no scrolling, and shown again it starts at the top.
     missing = {.keyboard = UinputAccess::writable, .noTouchpad = true};

@@ -1,14 +1,21 @@
 #include "App/UI/StatusItemBus.h"
 #include "App/UI/StatusItemInk.h"
 #include "Platform/Appearance/FakeAppearanceSource.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Log/CapturingLogSink.h"
 #include "Platform/Tray/FakeStatusNotifierHost.h"
 #include "Platform/Tray/FakeTrayLook.h"
 
+#include <QCoreApplication>
+#include <QMoveEvent>
+#include <QPaintEvent>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumaret {
 namespace {
@@ -51,6 +58,50 @@ TEST_F(StatusItemInkTest, TheIconForAnUnknownTrayChangesWithTheSchemeAndTheDimmi
     ink.setDimmed(true);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ink.unknownTrayIcon().name(), QStringLiteral("lumaret-symbolic"));
+}
+
+// Stands in for the toolkit's window of the icon in the tray: it tells when
+// it draws.
+class TrayIconWindow final : public QWidget {
+public:
+    explicit TrayIconWindow(std::function<void()> drawn) : drawn_(std::move(drawn)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { drawn_(); }
+
+private:
+    std::function<void()> drawn_;
+};
+
+// The fault: on a light tray the icon was drawn white first, then black: the
+// tray was read where the toolkit had the icon before the tray took it (the
+// screen's dark corner), and the first drawing came before any reading.
+TEST_F(StatusItemInkTest, TheFirstDrawingInATrayHasTheInkOfTheTrayBehindIt) {
+    auto main = std::make_shared<ManualQueue>();
+    DispatchQueue::setMain(main);
+    look->background = Rgb{0xee, 0xee, 0xee};
+    StatusItemInk ink(item, look, appearance, "QWidget");
+    std::vector<TrayInk> drawn;
+    TrayIconWindow window([&] { drawn.push_back(ink.ink()); });
+    window.resize(22, 22);
+    window.winId();
+
+    // No tray holds the window yet: where it is says nothing of a tray.
+    QMoveEvent move(QPoint(0, 0), QPoint(0, 0));
+    QCoreApplication::sendEvent(&window, &move);
+    main->runUntilIdle();
+    EXPECT_TRUE(look->askedAreas.empty());
+    EXPECT_EQ(ink.ink(), (TrayInk{TrayInk::black, TrayInk::white})) << "still unknown";
+
+    look->placed = QRect(100, 0, 22, 22);
+    QPaintEvent paint(QRect(0, 0, 22, 22));
+    QCoreApplication::sendEvent(&window, &paint);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn.front(), (TrayInk{TrayInk::black, std::nullopt}))
+        << "the first drawing's ink, dark on the light tray";
+    EXPECT_EQ(look->askedAreas, StatusItemInk::trayBands(*look->placed));
+    main->runUntilIdle();
+    DispatchQueue::setMain(nullptr);
 }
 
 TEST(StatusItemInkBandsTest, TheTrayIsReadAboveAndBelowTheGlyphOnly) {

@@ -61,12 +61,10 @@ TEST_F(UdevRuleFoldersTest, ARuleCountsWhereUdevWouldReadIt) {
     EXPECT_FALSE(LinuxUdevRuleFolders({root + "/none"}).installed(rule));
 }
 
-TEST(UdevRuleFolders, TheInstallationsFolderJoinsTheSystemsOnceAfterRun) {
-    const std::vector<std::string> system{"/etc/udev/rules.d", "/run/udev/rules.d",
-                                          "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
-    EXPECT_EQ(LinuxUdevRuleFolders::systemFolders(), system);
-    EXPECT_EQ(LinuxUdevRuleFolders::systemFolders("/usr/lib/udev/rules.d/"), system);
-    EXPECT_EQ(LinuxUdevRuleFolders::systemFolders("/usr/local/lib/udev/rules.d"),
+// The fault: the folder of an installation under another prefix (~/.local)
+// counted, though udev never reads it. Order matters: an earlier file masks.
+TEST(UdevRuleFolders, OnlyTheFoldersUdevReadsCountInItsOrder) {
+    EXPECT_EQ(LinuxUdevRuleFolders::systemFolders(),
               (std::vector<std::string>{"/etc/udev/rules.d", "/run/udev/rules.d",
                                         "/usr/local/lib/udev/rules.d", "/usr/lib/udev/rules.d",
                                         "/lib/udev/rules.d"}));

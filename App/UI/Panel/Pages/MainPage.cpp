@@ -49,6 +49,17 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Every edge and corner title: the pop-ups of all their rows make room for the
+// widest, so that they line up down the page.
+QStringList popUpColumnTitles() {
+    QStringList titles;
+    for (const Edge edge : MainPageRules::edgeOrder)
+        titles.append(qs(title(edge)));
+    for (const Corner corner : MainPageRules::cornerOrder)
+        titles.append(qs(title(corner)));
+    return titles;
+}
+
 } // namespace
 
 MainPage::MainPage(Preferences& prefs, PanelNav& nav, QWidget* parent)
@@ -170,6 +181,7 @@ QWidget* MainPage::makeEdges() {
         fields.height = rowHeight;
         fields.separatorInset = separatorInset;
         fields.showSeparator = edge != Edge::top;
+        fields.columnTitles = popUpColumnTitles();
         auto* row = new SettingRow(fields, chip, nullptr, popUp);
         watchHover(row, [this, edge](bool in) { hoverRow(PadRegion::edge(edge), in); });
         layout->addWidget(row);
@@ -194,6 +206,7 @@ QWidget* MainPage::makeCorners() {
         fields.height = rowHeight;
         fields.separatorInset = separatorInset;
         fields.showSeparator = corner != Corner::bottomRight;
+        fields.columnTitles = popUpColumnTitles();
         auto* row = new SettingRow(fields, chip, nullptr, popUp);
         watchHover(row, [this, corner](bool in) { hoverRow(PadRegion::corner(corner), in); });
         layout->addWidget(row);

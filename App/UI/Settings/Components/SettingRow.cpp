@@ -183,8 +183,11 @@ SettingRow::Layout SettingRow::currentLayout() const {
         }
     }
     // Whole pixels and one more: the label cuts a text that is a fraction too wide.
-    const double titleWidth =
-        std::ceil(QFontMetricsF(title_->font()).horizontalAdvance(fields_.title)) + 1;
+    const QFontMetricsF metrics(title_->font());
+    double titleWidth = metrics.horizontalAdvance(fields_.title);
+    for (const QString& title : fields_.columnTitles)
+        titleWidth = std::max(titleWidth, metrics.horizontalAdvance(title));
+    titleWidth = std::ceil(titleWidth) + 1;
     return Layout::compute(size(), leading_ != nullptr, detail_ != nullptr, fields_.detailLines,
                            fields_.textWidth, trailingSize, titleWidth, shrinksTo);
 }

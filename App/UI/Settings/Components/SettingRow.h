@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -37,6 +38,10 @@ public:
         double separatorInset = 12;
         bool showSeparator = true;
         std::optional<double> textWidth;
+        // The titles of the rows whose controls line up with this one's: a
+        // control that gives way to its title gives way to the widest of
+        // them, so that each of those rows starts its control at one x.
+        QStringList columnTitles;
     };
 
     static constexpr double spacing = 8;
