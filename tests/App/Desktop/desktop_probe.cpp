@@ -418,15 +418,10 @@ int main(int argc, char** argv) {
         return trayColours(argv + 2);
     if (argc == 6 && std::strcmp(argv[1], "ink") == 0)
         return ink(argv + 2);
-<<<<<<< HEAD
-    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | refusingwatcher"
-               " | compositor | silentwatcher | ink X Y W H\n",
-=======
     if (argc == 3 && std::strcmp(argv[1], "firstink") == 0)
         return firstInk(argv[2]);
-    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | silentwatcher"
-               " | ink X Y W H | firstink SECONDS\n",
->>>>>>> welcome
+    std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | refusingwatcher"
+               " | compositor | silentwatcher | ink X Y W H | firstink SECONDS\n",
                stderr);
     return 2;
 }
