@@ -121,6 +121,10 @@ bool WindowPlacement::isOurs(const QWidget& window) const {
 }
 
 void WindowPlacement::keepInside(QWidget& window) {
+    keepInside(window, window.geometry());
+}
+
+void WindowPlacement::keepInside(QWidget& window, const QRect& from) {
     QScreen* screen = window.screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
@@ -129,7 +133,7 @@ void WindowPlacement::keepInside(QWidget& window) {
     const QRect area = availableArea(*screen);
     if (area.isEmpty())
         return;
-    const QRect target = WindowFit::inside(window.geometry(), frame(window), area, false);
+    const QRect target = WindowFit::inside(from, frame(window), area, false);
     if (target != window.geometry())
         setGeometry(window, target);
 }
@@ -148,10 +152,21 @@ void WindowPlacement::place(QWidget& window) {
 void WindowPlacement::frameChanged(std::uint64_t id) {
     for (auto& [window, known] : windows_) {
         auto* widget = const_cast<QWidget*>(window);
-        if (widget->isVisible() && isFramed(*widget) && nativeId(*widget) == id) {
-            place(*widget);
-            return;
+        if (!widget->isVisible() || !isFramed(*widget) || nativeId(*widget) != id)
+            continue;
+        if (!known.settled) {
+            // The first word since the window was shown: a window manager
+            // may have put the window somewhere of its own as it mapped it,
+            // before the user could move it. Placed as it was meant to be.
+            known.settled = true;
+            if (!known.placer && known.placed) {
+                keepInside(*widget, *known.placed);
+                return;
+            }
+            known.placed.reset();
         }
+        place(*widget);
+        return;
     }
 }
 
@@ -168,12 +183,16 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     WindowFrame& source = frames();
     Entry& known = entry(*window);
     known.placed.reset();
+    known.settled = false;
     // Asked ahead only for a window that places itself: a dialog goes where
     // the toolkit puts it over its parent, and a window manager asked about a
     // dialog's frame before it maps may place the dialog itself.
     if (const auto id = nativeId(*window); id && known.placer)
         source.request(*id);
     place(*window);
+    // Where it was meant to be, should the window manager put it elsewhere.
+    if (!known.placed)
+        known.placed = window->geometry();
     return false;
 }
 

@@ -69,7 +69,10 @@ private:
         std::function<void()> placer;
         std::optional<QMargins> frame;
         std::optional<QRect> placed;
+        // The window manager has said its frame since the window was shown.
+        bool settled = false;
     };
+    void keepInside(QWidget& window, const QRect& from);
     Entry& entry(const QWidget& window);
     void place(QWidget& window);
     void frameChanged(std::uint64_t id);
