@@ -184,10 +184,12 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     Entry& known = entry(*window);
     known.placed.reset();
     known.settled = false;
-    // Asked ahead only for a window that places itself: a dialog goes where
-    // the toolkit puts it over its parent, and a window manager asked about a
-    // dialog's frame before it maps may place the dialog itself.
-    if (const auto id = nativeId(*window); id && known.placer)
+    // Asked ahead only for a window that places itself while no frame is
+    // known at all: a window manager asked about a window's frame before it
+    // maps may then place the window itself (openbox does, now and then), so
+    // a dialog goes where the toolkit puts it over its parent, and every
+    // later window takes the frame of the one before until its own is said.
+    if (const auto id = nativeId(*window); id && known.placer && !known.frame && !lastFrame_)
         source.request(*id);
     place(*window);
     // Where it was meant to be, should the window manager put it elsewhere.
