@@ -12,6 +12,7 @@
 #include "App/System/WorkerThreads.h"
 #include "App/TerminationWatch.h"
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
+#include "App/UI/WindowPlacement.h"
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Session/DisplaySession.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
 
     // Every widget of ours, Qt's own included, in the desktop's appearance.
     ApplicationPalette palette(AppearanceSource::shared());
+    // Every framed window of ours, Qt's alerts included, wholly on its screen.
+    WindowPlacement::shared();
 
     MainQueueDriver driver;
 

@@ -3,6 +3,7 @@
 #include "App/UI/OnboardingModel.h"
 #include "App/UI/OnboardingView.h"
 #include "App/UI/WindowFit.h"
+#include "App/UI/WindowPlacement.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -36,13 +37,16 @@ OnboardingWindowController::OnboardingWindowController(bool)
     }
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, view_,
             &OnboardingView::pressCancel);
-    connect(view_, &OnboardingView::contentChanged, this, &OnboardingWindowController::fitWindow);
+    connect(view_, &OnboardingView::contentChanged, this, [this] { fitWindow(false); });
+    // Centred as it maps and again once the window manager says its frame,
+    // unless the user has moved it by then.
+    WindowPlacement::shared().setPlacer(*window, [this] { fitWindow(true); });
 
     model_->close = [weak = QPointer<QWidget>(window)] {
         if (weak)
             weak->close();
     };
-    fitWindow();
+    fitWindow(false);
 }
 
 OnboardingWindowController::~OnboardingWindowController() {
@@ -58,34 +62,22 @@ QScreen* OnboardingWindowController::screen() const {
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-QMargins OnboardingWindowController::frameMargins() {
-    // Known once the window manager has framed the window; the last known
-    // frame stands in before that.
-    const QRect inner = window_->geometry();
-    const QRect outer = window_->frameGeometry();
-    if (window_->isVisible() && outer != inner)
-        frame_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    return frame_;
-}
-
-void OnboardingWindowController::fitWindow() {
+void OnboardingWindowController::fitWindow(bool placing) {
     if (!window_)
         return;
+    WindowPlacement& placement = WindowPlacement::shared();
     QScreen* where = screen();
-    const QMargins frame = frameMargins();
+    const QMargins frame = placement.frame(*window_);
     const QRect area = where != nullptr ? availableArea(*where) : QRect();
     const int wanted = view_->fittingHeight();
     const int height = area.isEmpty() ? wanted : WindowFit::height(wanted, area, frame);
     view_->setScrolling(height < wanted);
     if (window_->size() != QSize(OnboardingView::width, height))
         window_->setFixedSize(OnboardingView::width, height);
-    if (window_->isVisible() && !area.isEmpty()) {
-        const QPoint topLeft = WindowFit::place(window_->size(), frame, area, false,
-                                                window_->frameGeometry().topLeft());
-        if (topLeft != window_->frameGeometry().topLeft())
-            window_->move(topLeft);
-    }
+    if (area.isEmpty() || !(placing || window_->isVisible()))
+        return;
+    const bool centre = placing && placement.isOurs(*window_);
+    placement.setGeometry(*window_, WindowFit::inside(window_->geometry(), frame, area, centre));
 }
 
 void OnboardingWindowController::show() {
@@ -95,16 +87,16 @@ void OnboardingWindowController::show() {
     if (!window_)
         return;
     view_->showAgain();
-    if (!window_->isVisible()) {
-        fitWindow();
-        if (QScreen* where = screen())
-            window_->move(
-                WindowFit::place(window_->size(), frameMargins(), availableArea(*where), true));
-        // The frame is known only once the window manager has put it on: the
-        // window is fitted again then.
-        framing_ = true;
-    }
+    // Centred on the screen under the pointer; placed again as it maps.
+    if (!window_->isVisible())
+        fitWindow(true);
     window_->show();
+    // Fitted again once its layout has settled on the screen (a scroll bar
+    // gone rewraps the text).
+    QTimer::singleShot(0, this, [this] {
+        if (window_ && window_->isVisible())
+            fitWindow(true);
+    });
     window_->raise();
     window_->activateWindow();
 }
@@ -119,17 +111,6 @@ void OnboardingWindowController::windowWillClose() {
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close)
         windowWillClose();
-    // Only until the frame is known: later moves are the user's.
-    if (watched == window_ && framing_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
-        QTimer::singleShot(0, this, [this] {
-            if (!framing_ || !window_ || !window_->isVisible())
-                return;
-            if (window_->frameGeometry() != window_->geometry())
-                framing_ = false;
-            fitWindow();
-        });
-    }
     return QObject::eventFilter(watched, event);
 }
 

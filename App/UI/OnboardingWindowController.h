@@ -51,17 +51,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fitWindow();
+    // Sizes the window to its content and the room left by the window
+    // manager's frame; `placing` (as it maps, or when the frame changes)
+    // centres it unless the user has moved it, else it is only kept inside.
+    void fitWindow(bool placing);
     void windowWillClose();
     QScreen* screen() const;
-    QMargins frameMargins();
 
     std::unique_ptr<OnboardingModel> model_;
     QPointer<QWidget> window_;
     OnboardingView* view_ = nullptr;
     int shows_ = 0;
-    QMargins frame_;
-    bool framing_ = false;
 };
 
 } // namespace lumaret

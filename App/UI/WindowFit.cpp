@@ -1,6 +1,7 @@
 #include "App/UI/WindowFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumaret {
 
@@ -21,6 +22,23 @@ QPoint WindowFit::place(QSize size, const QMargins& frame, const QRect& area, bo
     outer.moveLeft(std::max(outer.left(), area.left()));
     outer.moveTop(std::max(outer.top(), area.top()));
     return outer.topLeft();
+}
+
+QRect WindowFit::inside(const QRect& window, const QMargins& frame, const QRect& area,
+                        bool centre) {
+    const QPoint corner(frame.left(), frame.top());
+    const QPoint topLeft = place(window.size(), frame, area, centre, window.topLeft() - corner);
+    return QRect(topLeft + corner, window.size());
+}
+
+QMargins WindowFit::inPoints(const QMargins& pixels, double ratio) {
+    const double scale = std::max(1e-3, ratio);
+    // The small allowance keeps a side that divides evenly from gaining a point.
+    const auto side = [scale](int value) {
+        return static_cast<int>(std::ceil(value / scale - 1e-6));
+    };
+    return QMargins(side(pixels.left()), side(pixels.top()), side(pixels.right()),
+                    side(pixels.bottom()));
 }
 
 } // namespace lumaret

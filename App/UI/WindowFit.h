@@ -21,6 +21,13 @@ struct WindowFit {
     // too big).
     static QPoint place(QSize size, const QMargins& frame, const QRect& area, bool centre,
                         QPoint frameTopLeft = {});
+    // The window's own rectangle `window` (without the frame) put where its
+    // whole frame lies inside `area`: centred when `centre`, else moved the
+    // least from where it is.
+    static QRect inside(const QRect& window, const QMargins& frame, const QRect& area, bool centre);
+    // A frame of the display server's pixels in the window's pixels, at
+    // `ratio` of the one to the other: whole ones, never fewer than it covers.
+    static QMargins inPoints(const QMargins& pixels, double ratio);
 };
 
 } // namespace lumaret

@@ -14,6 +14,7 @@ class NoWindowFrame final : public WindowFrame {
 public:
     std::optional<Extents> extents(std::uint64_t) const override { return std::nullopt; }
     void request(std::uint64_t) override {}
+    bool tellsFrames() const override { return false; }
 };
 
 // Never destroyed: the X server's answer filters the toolkit's events, and

@@ -32,6 +32,9 @@ public:
     // Asks the window manager to say what frame it will give `window`,
     // before the window is shown.
     virtual void request(std::uint64_t window) = 0;
+    // Whether the display server tells frames at all; where it does not, a
+    // window's frame is the toolkit's own business.
+    virtual bool tellsFrames() const { return true; }
 
     // Called with the window whose frame changed.
     Subscription onChange(std::function<void(std::uint64_t)> callback) {

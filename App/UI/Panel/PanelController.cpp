@@ -8,9 +8,9 @@
 #include "App/UI/Panel/PanelView/PanelRoot.h"
 #include "App/UI/Settings/PadView/LiveTouches.h"
 #include "App/UI/Settings/Theme/SystemGates.h"
+#include "App/UI/WindowPlacement.h"
 #include "Kit/Log.h"
 #include "Platform/Compositing/WindowActivation.h"
-#include "Platform/Compositing/WindowFrame.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 
 #include <QApplication>
@@ -148,6 +148,7 @@ LumaretPanel* PanelController::makePanel() {
     panel_->setContent(root_);
     panel_->setContentHeight(std::max(initialHostHeight, static_cast<int>(contentHeight_)));
     panel_->resize(PanelPlacement::width, static_cast<int>(contentHeight_));
+    WindowPlacement::shared().setPlacer(*panel_, [this] { place(); });
     if (mainMenu_)
         setMainMenu(mainMenu_);
     return panel_.get();
@@ -190,13 +191,9 @@ void PanelController::show(std::optional<PanelPage> page) {
     nav_->setOpen(true);
     LiveTouches::shared().start();
     if (!visible) {
+        // The frame of the window without a tray is asked for as it maps, and
+        // the panel placed again when it comes (see WindowPlacement).
         panel->setStandalone(hasTray && !hasTray());
-        if (panel->isStandalone()) {
-            // Asked before the window is mapped, so that the first placement
-            // may already count it; told again when it comes.
-            watchWindowFrame();
-            frames_->request(panel->winId());
-        }
         shownAt_ = clock();
         Log::app().info("panel's window and page made in %.1f ms", (shownAt_ - asked) * 1000);
         panel->expectPaint();
@@ -334,31 +331,10 @@ void PanelController::setPanelFrame(const QRect& rect) {
     panel_->setGeometry(rect);
 }
 
-void PanelController::watchWindowFrame() {
-    if (frames_)
-        return;
-    frames_ = WindowFrame::shared();
-    frameChanged_ = frames_->onChange([this](std::uint64_t window) {
-        if (panel_ && panel_->isStandalone() && panel_->isVisible() &&
-            window == static_cast<std::uint64_t>(panel_->winId()))
-            place();
-    });
-}
-
 QMarginsF PanelController::windowFrame() {
     if (!panel_ || !panel_->isStandalone())
         return {};
-    watchWindowFrame();
-    if (const auto extents = frames_->extents(panel_->winId())) {
-        // The server's pixels, in the panel's: whole ones, never too few.
-        const double ratio = std::max(1e-3, panel_->devicePixelRatioF());
-        const auto side = [ratio](int pixels) {
-            return std::ceil(pixels / ratio - 1e-6);
-        };
-        knownFrame_ = QMarginsF(side(extents->left), side(extents->top), side(extents->right),
-                                side(extents->bottom));
-    }
-    return knownFrame_;
+    return QMarginsF(WindowPlacement::shared().frame(*panel_));
 }
 
 bool PanelController::isOwnArea(QPoint point) const {

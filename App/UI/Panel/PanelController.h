@@ -2,7 +2,6 @@
 
 #include "App/UI/Panel/PanelPage.h"
 #include "App/UI/Panel/PanelPlacement.h"
-#include "Kit/Published.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -22,7 +21,6 @@ class LumaretPanel;
 class PanelNav;
 class PanelRoot;
 class Preferences;
-class WindowFrame;
 
 // The owner of the one settings panel: it opens the panel under the tray icon
 // (or at the top right of the screen under the pointer where the tray gives
@@ -146,7 +144,6 @@ private:
     // The window manager's frame around the normal window, in the panel's
     // pixels; none around the tray's frameless panel.
     QMarginsF windowFrame();
-    void watchWindowFrame();
     void closeLaterUnlessActive(double seconds, bool dismissal);
     void watchForDismissal();
     void stopWatching();
@@ -172,11 +169,6 @@ private:
     double shownAt_ = 0;
     double toggledAt_;
     std::optional<double> showToPaint_;
-    std::shared_ptr<WindowFrame> frames_;
-    Subscription frameChanged_;
-    // The frame last said: a window manager may take it back while the
-    // window is hidden, and gives the same one when it is shown again.
-    QMarginsF knownFrame_;
     // Queued work holds this weakly, so it finds the controller gone.
     std::shared_ptr<PanelController*> self_;
 };

@@ -20,7 +20,7 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-
     exit 77
 fi
 screen_w=1366 screen_h=768
-DESKTOP_SCREEN=${screen_w}x${screen_h} start_desktop notray
+DESKTOP_TOP_MARGIN=30 DESKTOP_SCREEN=${screen_w}x${screen_h} start_desktop notray
 start_session_bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR=$scale
@@ -32,9 +32,9 @@ app=$!
 pids+=($app)
 
 check_frame() { # WHEN
-    waitfor 20 frame_on_screen "$panel" ||
-        fail "$1, the panel's frame ($(frame_of "$panel")) is not inside the ${screen_w}x${screen_h} screen"
-    echo "ok: $1, the panel's frame ($(frame_of "$panel")) is inside the screen"
+    waitfor 20 frame_in_work_area "$panel" ||
+        fail "$1, the panel's frame ($(frame_of "$panel")) is not inside the work area ($(work_area))"
+    echo "ok: $1, the panel's frame ($(frame_of "$panel")) is inside the work area"
 }
 
 # The control with the focus, "role<TAB>name", as the accessibility client reads it.
@@ -121,6 +121,9 @@ title=$(xprop -id "$alert" _NET_WM_NAME | sed -n 's/.*= "\(.*\)"$/\1/p')
 read -r _ _ alert_w _ < <(frame_of "$alert")
 echo "alert: title \"$title\", frame ${alert_w} px wide"
 [ "$title" = Lumaret ] || fail "the alert's title is \"$title\", not the application's name"
+waitfor 20 frame_in_work_area "$alert" ||
+    fail "the alert's frame ($(frame_of "$alert")) is not inside the work area ($(work_area))"
+echo "ok: the alert's frame ($(frame_of "$alert")) is inside the work area"
 xdotool key Escape
 alert_gone() { ! xdotool search --onlyvisible --classname lumaret | grep -qx "$alert"; }
 waitfor 20 alert_gone ||

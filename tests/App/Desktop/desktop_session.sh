@@ -80,6 +80,17 @@ frame_on_screen() {
     [ -n "${fh:-}" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] &&
         [ $((fx + fw)) -le "$sw" ] && [ $((fy + fh)) -le "$sh" ]
 }
+# Whether that frame lies wholly inside the work area (_NET_WORKAREA: the
+# screen less the docks' struts and the window manager's margins).
+frame_in_work_area() {
+    local fx fy fw fh ax ay aw ah
+    read -r fx fy fw fh < <(frame_of "$1") || return 1
+    read -r ax ay aw ah < <(xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' | cut -d' ' -f1-4) ||
+        return 1
+    [ -n "${fh:-}" ] && [ -n "${ah:-}" ] && [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] &&
+        [ $((fx + fw)) -le $((ax + aw)) ] && [ $((fy + fh)) -le $((ay + ah)) ]
+}
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4 | tr -d ' '; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 # The tray icon: the small window of ours that the tray holds, as "x y w h".
@@ -160,6 +171,13 @@ start_desktop() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb
 
+    # DESKTOP_TOP_MARGIN keeps that many pixels at the top out of the work
+    # area, as a top panel's strut does.
+    if [ -n "${DESKTOP_TOP_MARGIN:-}" ]; then
+        mkdir -p "$XDG_CONFIG_HOME/openbox"
+        sed "/<margins>/,/<\/margins>/ s|<top>[0-9]*</top>|<top>$DESKTOP_TOP_MARGIN</top>|" \
+            /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
+    fi
     # As in a real session, programs start once the window manager runs: a
     # window mapped while openbox is still starting can be left unmapped.
     # Should openbox still find no display, the session starts over on a new

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The welcome window on a small screen at 150 % (1366x768, QT_SCALE_FACTOR=1.5;
+# The welcome window on a small screen at 150 % or the scale given (1366x768,
+# QT_SCALE_FACTOR=1.5, a 30 px top margin out of the work area;
 # see desktop_session.sh), with every step missing: the uinput module, its
 # rule and the touchpad's rule, so that its content is taller than the screen.
 # The window and its frame stay on the screen, every button is inside it and
@@ -10,8 +11,9 @@
 # and pyatspi); the rings are judged by the screen's pixels.
 #   desktop_welcome_fit.sh path/to/lumaret path/to/desktop_pixels
 set -uo pipefail
-bin=${1:?usage: desktop_welcome_fit.sh path/to/lumaret path/to/desktop_pixels}
-probe=${2:?usage: desktop_welcome_fit.sh path/to/lumaret path/to/desktop_pixels}
+bin=${1:?usage: desktop_welcome_fit.sh path/to/lumaret path/to/desktop_pixels [SCALE]}
+probe=${2:?usage: desktop_welcome_fit.sh path/to/lumaret path/to/desktop_pixels [SCALE]}
+app_scale=${3:-1.5}
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/desktop_session.sh"
@@ -20,7 +22,8 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-
     echo "skipped: the accessibility bus (at-spi2-core) or pyatspi is not installed"
     exit 77
 fi
-DESKTOP_SCREEN=1366x768 start_desktop notray
+# A top panel's 30 px stay out of the work area.
+DESKTOP_TOP_MARGIN=30 DESKTOP_SCREEN=1366x768 start_desktop notray
 start_session_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LUMARET_LOG_STDERR=1
 screen_w=1366 screen_h=768
@@ -33,7 +36,7 @@ launch() {
     rm -rf "$tmp/dev" "$XDG_CONFIG_HOME/lumaret"
     mkdir -p "$tmp/dev/input"
     # Only the application is scaled: the probes read the screen's own pixels.
-    QT_SCALE_FACTOR=1.5 "$bin" >>"$tmp/lumaret.log" 2>&1 &
+    QT_SCALE_FACTOR=$app_scale "$bin" >>"$tmp/lumaret.log" 2>&1 &
     app=$!
     pids+=($app)
     waitfor 30 welcome_window || fail "the welcome window did not show"
@@ -116,9 +119,9 @@ ring_pixels() { # X Y W H
 }
 
 launch
-waitfor 20 frame_on_screen "$welcome" ||
-    fail "the welcome window's frame ($(frame_of "$welcome")) leaves the ${screen_w}x${screen_h} screen"
-echo "ok: the welcome window's frame ($(frame_of "$welcome")) is on the screen"
+waitfor 20 frame_in_work_area "$welcome" ||
+    fail "the welcome window's frame ($(frame_of "$welcome")) leaves the work area ($(work_area))"
+echo "ok: the welcome window's frame ($(frame_of "$welcome")) is inside the work area ($(work_area))"
 look
 for button in "Later" "Open help"; do
     inside "push button" "$button" || fail "\"$button\" is not inside the screen: $(node "push button" "$button")"
@@ -126,7 +129,10 @@ done
 echo "ok: the window and its frame are on the screen, and so are its buttons"
 
 # The content is taller than the window: the wheel brings the box's end up.
-in_view text "Install commands" && fail "the commands box was whole at once: nothing here scrolls"
+# At 150 % the commands box itself starts below the fold.
+if [ "$app_scale" != 1 ]; then
+    in_view text "Install commands" && fail "the commands box was whole at once: nothing here scrolls"
+fi
 read -r x y w h < <(node filler "Welcome to Lumaret")
 xdotool mousemove $((x + w / 2)) $((y + h / 4))
 wheel_down() {
@@ -189,4 +195,19 @@ inside "push button" "Later" || fail "\"Later\" is not inside the screen"
 click "push button" "Later"
 waitfor 20 welcome_hidden || fail "a click on \"Later\" did not close the welcome window"
 echo "ok: \"Later\" is on the screen and closes the window"
+# With no tray the panel opens in its place, its whole frame in the work area.
+panel_in_work_area() { panel=$(panel_window) && [ -n "$panel" ] && frame_in_work_area "$panel"; }
+waitfor 20 panel_in_work_area ||
+    fail "after \"Later\" the panel's frame ($(frame_of "$(panel_window)")) leaves the work area ($(work_area))"
+echo "ok: after \"Later\" the panel's frame ($(frame_of "$panel")) is inside the work area"
+
+# Once more, closed with Esc.
+kill "$app"
+wait "$app" 2>/dev/null
+launch
+xdotool windowactivate --sync "$welcome" key Escape 2>/dev/null
+waitfor 20 welcome_hidden || fail "Esc did not close the welcome window"
+waitfor 20 panel_in_work_area ||
+    fail "after Esc the panel's frame ($(frame_of "$(panel_window)")) leaves the work area ($(work_area))"
+echo "ok: after Esc the panel's frame ($(frame_of "$panel")) is inside the work area"
 exit 0

@@ -10,7 +10,7 @@ set -uo pipefail
 bin=${1:?usage: desktop_welcome_notray.sh path/to/lumaret}
 
 source "$(dirname "$0")/desktop_session.sh"
-require_tools Xvfb openbox xdotool xmessage
+require_tools Xvfb openbox xdotool xmessage xprop xwininfo
 start_desktop notray
 
 # A stand-in device folder without uinput: the permission is missing.
@@ -28,6 +28,9 @@ waitfor 20 welcome_hidden || fail "Later did not close the welcome window"
 waitfor 20 panel_visible || fail "after Later nothing was left on screen"
 echo "ok: with no tray, closing the welcome window opened the panel"
 panel=$(panel_window)
+waitfor 20 frame_in_work_area "$panel" ||
+    fail "the panel's frame ($(frame_of "$panel")) is not inside the work area ($(work_area))"
+echo "ok: the panel's frame ($(frame_of "$panel")) is inside the work area"
 
 xmessage -name other "another window" &
 pids+=($!)

@@ -132,7 +132,9 @@ TEST_F(PanelControllerTest, WithoutATrayPlaceOpensAtTheTopRight) {
 
 // Without a tray the panel is a normal window, and the window manager's frame
 // (said only once the window is mapped) must stay on screen with it, also
-// when the window opens again.
+// when the window opens again. The fault: the window made ahead as the tray's
+// panel (as it is while the welcome window shows) is made anew as a normal
+// one, and its frame was asked for and looked for on the one gone.
 TEST_F(PanelControllerTest, WithoutATrayTheWindowManagersFrameStaysOnTheScreen) {
     const auto frames = std::make_shared<FakeWindowFrame>();
     WindowFrame::setShared(frames);
@@ -141,10 +143,11 @@ TEST_F(PanelControllerTest, WithoutATrayTheWindowManagersFrameStaysOnTheScreen) 
     };
     tray.reset();
     heights[PanelPage::main] = 5000;
+    controller.prepare();
     open();
     LumaretPanel* panel = controller.panel();
     ASSERT_TRUE(panel->isStandalone());
-    const auto window = static_cast<std::uint64_t>(panel->winId());
+    const auto window = static_cast<std::uint64_t>(panel->windowHandle()->winId());
     EXPECT_EQ(frames->requests, std::vector<std::uint64_t>{window}) << "asked before mapping";
     EXPECT_EQ(panel->geometry(), QRect(1092, 36, 340, 900 - 36 - 8));
 
