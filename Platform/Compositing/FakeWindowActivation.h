@@ -8,17 +8,22 @@
 namespace lumaret {
 
 // Test double: answers whether a token is needed as a test says, and records
-// each activation (with its token) and each completed start.
+// each activation (with its token and user time) and each completed start.
 class FakeWindowActivation final : public WindowActivation {
 public:
     bool needsToken() const override { return tokenNeeded; }
-    void activate(QWindow&, const std::string& token) override { activations.push_back(token); }
+    void activate(QWindow&, const std::string& token,
+                  std::optional<std::uint32_t> userTime) override {
+        activations.push_back(token);
+        userTimes.push_back(userTime);
+    }
     void completeStartup(const std::string& startupId) override {
         completedStartups.push_back(startupId);
     }
 
     bool tokenNeeded = true;
     std::vector<std::string> activations;
+    std::vector<std::optional<std::uint32_t>> userTimes;
     std::vector<std::string> completedStartups;
 };
 
