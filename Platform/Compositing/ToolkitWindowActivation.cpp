@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace lumaret {
 
@@ -78,6 +79,24 @@ bool activateOnX(QWindow& window, std::uint32_t time) {
     return true;
 }
 
+// The window manager's active window; nothing where it names none.
+std::optional<xcb_window_t> activeX11Window(xcb_connection_t* connection) {
+    const xcb_atom_t active = internX11Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE)
+        return std::nullopt;
+    const xcb_window_t root = x11RootWindow(connection, defaultX11ScreenNumber());
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::optional<xcb_window_t> window;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
+        xcb_window_t value = XCB_WINDOW_NONE;
+        std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
+        window = value;
+    }
+    std::free(reply);
+    return window;
+}
+
 } // namespace
 
 bool ToolkitWindowActivation::needsToken() const {
@@ -101,6 +120,16 @@ void ToolkitWindowActivation::activate(QWindow& window, const std::string& token
         return;
     window.raise();
     window.requestActivate();
+}
+
+bool ToolkitWindowActivation::isActive(const QWindow& window) const {
+    if (!window.isActive())
+        return false;
+    xcb_connection_t* connection = onWayland() ? nullptr : toolkitX11Connection();
+    if (connection == nullptr)
+        return true;
+    const auto active = activeX11Window(connection);
+    return !active || *active == static_cast<xcb_window_t>(window.winId());
 }
 
 void ToolkitWindowActivation::completeStartup(const std::string& startupId) {

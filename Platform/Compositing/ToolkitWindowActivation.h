@@ -15,6 +15,7 @@ public:
     bool needsToken() const override;
     void activate(QWindow& window, const std::string& token,
                   std::optional<std::uint32_t> userTime) override;
+    bool isActive(const QWindow& window) const override;
     void completeStartup(const std::string& startupId) override;
 };
 

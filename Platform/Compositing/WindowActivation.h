@@ -29,6 +29,11 @@ public:
     // later than the user's last action in another window.
     virtual void activate(QWindow& window, const std::string& token,
                           std::optional<std::uint32_t> userTime) = 0;
+    // Whether `window` is the active window as the display server sees it:
+    // on X the window manager's active window where it names one (through
+    // XWayland the toolkit keeps the X focus it had while a Wayland window
+    // holds the keyboard), else the toolkit's view.
+    virtual bool isActive(const QWindow& window) const = 0;
     // Tells the launcher that gave a later launch `startupId` (X11 startup
     // notification) that its start is complete, so that it stops showing one
     // under way.

@@ -213,9 +213,14 @@ PanelReopen::Facts PanelController::reopenFacts(bool hasToken) const {
     facts.visible = isVisible();
     facts.standalone = panel_ && panel_->isStandalone();
     facts.modal = modalDepth_ != 0;
-    facts.active = applicationState() == Qt::ApplicationActive;
+    WindowActivation& activation = WindowActivation::shared();
+    // The display server's view where it has one: through XWayland the
+    // toolkit may still hold the X focus while a Wayland window has the keys.
+    facts.active = applicationState() == Qt::ApplicationActive &&
+                   (!facts.visible || panel_->windowHandle() == nullptr ||
+                    activation.isActive(*panel_->windowHandle()));
     facts.hasToken = hasToken;
-    facts.needsToken = WindowActivation::shared().needsToken();
+    facts.needsToken = activation.needsToken();
     return facts;
 }
 
