@@ -33,8 +33,8 @@ std::string removeMessage(const std::string& startupId) {
     return message + '"';
 }
 
-// The window that carries the user time: the toolkit keeps it on a small
-// window of its own where the window manager reads it there.
+// The window that carries the user time: the toolkit puts it on a small
+// window of its own where the window manager supports that.
 xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_atom_t pointer = internX11Atom(connection, "_NET_WM_USER_TIME_WINDOW");
     if (pointer == XCB_ATOM_NONE)

@@ -6,10 +6,11 @@
 //                                          many, and their bounds "count x y w h"
 //   gnome_shell_probe focus                the focused window's class (app id)
 //   gnome_shell_probe leave-overview       closes the overview the Shell starts in
-//   gnome_shell_probe click-corner         a left click at the bottom right corner of
-//                                          the screen, through a remote-desktop
-//                                          session's pointer: input of the user's
-//                                          to the Shell, as a real click
+//   gnome_shell_probe click-corner left|right
+//                                          a left click at the bottom left or right
+//                                          corner of the screen, through a remote-
+//                                          desktop session's pointer: input of the
+//                                          user's to the Shell, as a real click
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -32,7 +33,7 @@ int usage() {
                "       gnome_shell_probe lit FILE.png X Y WIDTH HEIGHT\n"
                "       gnome_shell_probe focus\n"
                "       gnome_shell_probe leave-overview\n"
-               "       gnome_shell_probe click-corner\n",
+               "       gnome_shell_probe click-corner left|right\n",
                stderr);
     return 2;
 }
@@ -133,7 +134,7 @@ bool called(QDBusConnection& bus, const QString& path, const QString& interface,
     return true;
 }
 
-int clickCorner(QDBusConnection& bus) {
+int clickCorner(QDBusConnection& bus, bool left) {
     QDBusMessage reply;
     if (!called(bus, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
                 QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"),
@@ -147,7 +148,7 @@ int clickCorner(QDBusConnection& bus) {
     };
     // Moved far beyond the corner, the pointer stops at it; BTN_LEFT is 0x110.
     const bool clicked =
-        send("Start", {}) && send("NotifyPointerMotionRelative", {100000.0, 100000.0}) &&
+        send("Start", {}) && send("NotifyPointerMotionRelative", {left ? -100000.0 : 100000.0, 100000.0}) &&
         send("NotifyPointerButton", {0x110, true}) && send("NotifyPointerButton", {0x110, false});
     // The device goes with the session: the release is handled first.
     QThread::msleep(300);
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
         return focus(bus);
     if (args[1] == QLatin1String("leave-overview") && args.size() == 2)
         return leaveOverview(bus);
-    if (args[1] == QLatin1String("click-corner") && args.size() == 2)
-        return clickCorner(bus);
+    if (args[1] == QLatin1String("click-corner") && args.size() == 3 &&
+        (args[2] == QLatin1String("left") || args[2] == QLatin1String("right")))
+        return clickCorner(bus, args[2] == QLatin1String("left"));
     return usage();
 }

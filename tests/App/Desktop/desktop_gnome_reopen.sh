@@ -22,8 +22,8 @@ probe_bin=$(reachable_program "$probe_bin")
 [ -n "$probe_bin" ] || fail "the probe cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
 probe() { as_user "$probe_bin" "$@"; }
 waitfor 15 probe leave-overview || fail "the Shell's overview did not close"
-# The clicks go to the bottom right corner from wherever the pointer is: a
-# pointer that starts at the top left would open the overview on the way.
+# The clicks go to a bottom corner from wherever the pointer is: a pointer
+# that starts at the top left would open the overview on the way.
 as_user gsettings set org.gnome.desktop.interface enable-hot-corners false ||
     fail "the hot corner could not be switched off"
 
@@ -38,9 +38,11 @@ panel_focused() { focus_is lumaret; }
 seconds() { date +%s.%N; }
 elapsed() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
 
-# The user clicks the other window, which covers all but the top bar.
+# The user clicks the other window, which covers all but the top bar, at a
+# bottom corner away from the panel: the toolkit places it at the top right on
+# xcb; the Shell places the Wayland window itself, at the left.
 click_other() {
-    probe click-corner || fail "$label: the click did not reach the Shell"
+    probe click-corner "$corner" || fail "$label: the click did not reach the Shell"
     waitfor 10 other_focused || fail "$label: the click did not focus the other window" \
         "(focus: $(probe focus))"
 }
@@ -63,6 +65,8 @@ launch_again() {
 check_platform() {
     local platform=$1 app
     label=${platform:-xcb}
+    corner=left
+    [ "$label" = wayland ] && corner=right
     as_user_bg env ${platform:+QT_QPA_PLATFORM=$platform} LUMARET_LOG_STDERR=1 \
         LUMARET_EVENT_LOG="$tmp/log/events.jsonl" "$bin" >"$tmp/lumaret.log" 2>&1
     app=${pids[-1]}

@@ -52,7 +52,16 @@ walk(json.load(sys.stdin))
 sys.exit(1)'
 }
 seconds() { date +%s.%N; }
-elapsed() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
+# sway's focus changes, each line stamped with the time it came: the time to
+# focus is read from them, not from the slower polls of the tree.
+as_user swaymsg -r -m -t subscribe '["window"]' |
+    while read -r line; do echo "$(seconds) $line"; done >"$tmp/log/window-events" &
+pids+=($!)
+# Seconds from $1 to the first focus on the panel after it.
+focused_after() {
+    grep '"change": *"focus"' "$tmp/log/window-events" | grep '"class": *"Lumaret"' |
+        LC_ALL=C awk -v a="$1" '$1 >= a { printf "%.2f", $1 - a; exit }'
+}
 
 as_user_bg env LUMARET_LOG_STDERR=1 LUMARET_EVENT_LOG="$tmp/log/events.jsonl" "$bin" \
     >"$tmp/lumaret.log" 2>&1
@@ -67,9 +76,26 @@ echo "ok: the panel floats at its own size, ${width}x${height}"
 as_user_bg foot --app-id=lumaret-other sleep 600 >/dev/null 2>&1
 waitfor 15 other_focused || fail "the other window did not get the focus"
 
-# A click of the seat's own cursor at the bottom left, on the tiled window.
+# The other window's bottom left corner, a little inside: "x y".
+other_corner() {
+    as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") == "lumaret-other":
+        rect = node["rect"]
+        print(rect["x"] + 20, rect["y"] + rect["height"] - 20)
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+sys.exit(1)'
+}
+
+# A click of the seat's own cursor on the other window, away from the panel.
 click_other() {
-    as_user swaymsg seat - cursor set 20 700 >/dev/null &&
+    local x y
+    read -r x y < <(other_corner) || fail "no other window in sway's tree"
+    as_user swaymsg seat - cursor set "$x" "$y" >/dev/null &&
         as_user swaymsg seat - cursor press button1 >/dev/null &&
         as_user swaymsg seat - cursor release button1 >/dev/null ||
         fail "sway did not take the click"
@@ -84,7 +110,7 @@ launch_again() {
     grep -q "already running" "$tmp/second.log" ||
         fail "the second launch did not hand over: $(cat "$tmp/second.log")"
     waitfor 10 panel_focused || fail "$what: the panel did not become the focused window"
-    echo "ok ($what): the panel is the focused window after $(elapsed "$start") s"
+    echo "ok ($what): the panel is the focused window after $(focused_after "$start") s"
 }
 
 panel_focused && fail "the panel kept the focus from the new window"
