@@ -59,6 +59,9 @@ launch_again() {
     waitfor 10 panel_focused ||
         fail "$label, $what: the panel did not become the focused window (focus: $(probe focus))"
     echo "ok ($label, $what): the panel is the focused window after $(elapsed "$start") s"
+    # Past the moment the panel looks again whether it came forward: a click
+    # elsewhere before it would count as the launch's failure.
+    sleep 1
 }
 
 # One run of lumaret on the Qt platform $1 ("" for its own choice).

@@ -111,6 +111,9 @@ launch_again() {
         fail "the second launch did not hand over: $(cat "$tmp/second.log")"
     waitfor 10 panel_focused || fail "$what: the panel did not become the focused window"
     echo "ok ($what): the panel is the focused window after $(focused_after "$start") s"
+    # Past the moment the panel looks again whether it came forward: a click
+    # elsewhere before it would count as the launch's failure.
+    sleep 1
 }
 
 panel_focused && fail "the panel kept the focus from the new window"
