@@ -360,11 +360,12 @@ void AppDelegate::applicationWillTerminate() {
 
 bool AppDelegate::applicationShouldHandleReopen(const ReopenRequest& request) {
     Log::app().info("a later launch asked for the panel (%{public}s activation token, %{public}s "
-                    "startup id)",
+                    "startup id, %{public}s user time)",
                     std::string(request.activationToken.empty() ? "no" : "with an"),
-                    std::string(request.startupId.empty() ? "no" : "with a"));
+                    std::string(request.startupId.empty() ? "no" : "with a"),
+                    std::string(request.userTime ? "with a" : "no"));
     EdgeController::shared().refreshAbilities();
-    PanelController::shared().reopen(request.activationToken);
+    PanelController::shared().reopen(request.activationToken, request.userTime);
     // The launcher that started the later launch stops showing a start under way.
     if (!request.startupId.empty())
         WindowActivation::shared().completeStartup(request.startupId);

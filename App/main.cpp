@@ -14,6 +14,7 @@
 #include "App/UI/Settings/Theme/ApplicationPalette.h"
 #include "App/UI/WindowPlacement.h"
 #include "Platform/Appearance/AppearanceSource.h"
+#include "Platform/Compositing/X11ServerTime.h"
 #include "Platform/Desktop/ActiveApplication.h"
 #include "Platform/Session/DisplaySession.h"
 
@@ -21,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,8 +102,13 @@ int main(int argc, char** argv) {
     // A launcher's tokens, for the running Lumaret to bring its panel forward
     // with, should this launch hand over to it. Read before the toolkit
     // starts: its X11 platform takes the startup id out of the environment.
-    const ReopenRequest launchTokens = ReopenRequest::fromEnvironment();
+    ReopenRequest launchTokens = ReopenRequest::fromEnvironment();
     QApplication app(argc, argv);
+    // Without a launcher's time, the X server's now: this launch is what the
+    // user did last, and a running Lumaret on X brings its panel forward as
+    // of then.
+    if (!launchTokens.userTime && QGuiApplication::platformName() == QLatin1String("xcb"))
+        launchTokens.userTime = readX11ServerTime(std::chrono::milliseconds(200));
     Log::app().info("display session %{public}s, Qt platform %{public}s",
                     std::string(toString(currentDisplaySession())),
                     QGuiApplication::platformName().toStdString());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace lumaret {
 
@@ -18,15 +19,6 @@ namespace {
 
 bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
 }
 
 // The startup-notification message that ends the start: a quoted value, its
@@ -41,13 +33,78 @@ std::string removeMessage(const std::string& startupId) {
     return message + '"';
 }
 
+// The window that carries the user time: the toolkit puts it on a small
+// window of its own where the window manager supports that.
+xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t pointer = internX11Atom(connection, "_NET_WM_USER_TIME_WINDOW");
+    if (pointer == XCB_ATOM_NONE)
+        return window;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, pointer, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t carrier = window;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        std::memcpy(&carrier, xcb_get_property_value(reply), sizeof carrier);
+    std::free(reply);
+    return carrier;
+}
+
+// Raises the window and asks the window manager to activate it as of `time`:
+// its user time first, read when a window just mapped is taken in, then the
+// request as an application's (source indication 1).
+bool activateOnX(QWindow& window, std::uint32_t time) {
+    xcb_connection_t* connection = toolkitX11Connection();
+    if (connection == nullptr)
+        return false;
+    const xcb_atom_t userTime = internX11Atom(connection, "_NET_WM_USER_TIME");
+    const xcb_atom_t active = internX11Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (userTime == XCB_ATOM_NONE || active == XCB_ATOM_NONE)
+        return false;
+    window.raise();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, userTimeWindow(connection, id), userTime,
+                        XCB_ATOM_CARDINAL, 32, 1, &time);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = active;
+    event.data.data32[0] = 1;
+    event.data.data32[1] = time;
+    const xcb_window_t root = x11RootWindow(connection, defaultX11ScreenNumber());
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
+// The window manager's active window; nothing where it names none.
+std::optional<xcb_window_t> activeX11Window(xcb_connection_t* connection) {
+    const xcb_atom_t active = internX11Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE)
+        return std::nullopt;
+    const xcb_window_t root = x11RootWindow(connection, defaultX11ScreenNumber());
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::optional<xcb_window_t> window;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
+        xcb_window_t value = XCB_WINDOW_NONE;
+        std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
+        window = value;
+    }
+    std::free(reply);
+    return window;
+}
+
 } // namespace
 
 bool ToolkitWindowActivation::needsToken() const {
     return onWayland();
 }
 
-void ToolkitWindowActivation::activate(QWindow& window, const std::string& token) {
+void ToolkitWindowActivation::activate(QWindow& window, const std::string& token,
+                                       std::optional<std::uint32_t> userTime) {
     if (onWayland() && !token.empty()) {
         // Qt's Wayland platform hands the compositor the token it finds in
         // the environment when a window asks to be activated, and takes it
@@ -59,8 +116,20 @@ void ToolkitWindowActivation::activate(QWindow& window, const std::string& token
         qunsetenv("XDG_ACTIVATION_TOKEN");
         return;
     }
+    if (!onWayland() && userTime && *userTime != 0 && activateOnX(window, *userTime))
+        return;
     window.raise();
     window.requestActivate();
+}
+
+bool ToolkitWindowActivation::isActive(const QWindow& window) const {
+    if (!window.isActive())
+        return false;
+    xcb_connection_t* connection = onWayland() ? nullptr : toolkitX11Connection();
+    if (connection == nullptr)
+        return true;
+    const auto active = activeX11Window(connection);
+    return !active || *active == static_cast<xcb_window_t>(window.winId());
 }
 
 void ToolkitWindowActivation::completeStartup(const std::string& startupId) {
@@ -68,8 +137,8 @@ void ToolkitWindowActivation::completeStartup(const std::string& startupId) {
     if (connection == nullptr || startupId.empty())
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = internX11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = internX11Atom(connection, "_NET_STARTUP_INFO");
     if (screen == nullptr || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE)
         return;
     // Sent in pieces of 20 bytes, the first under its own type, the message's

@@ -205,19 +205,53 @@ void PanelController::show(std::optional<PanelPage> page) {
     watchForDismissal();
 }
 
-void PanelController::reopen(const std::string& activationToken) {
+PanelReopen::Facts PanelController::reopenFacts(bool hasToken) const {
+    PanelReopen::Facts facts;
+    facts.visible = isVisible();
+    facts.standalone = panel_ && panel_->isStandalone();
+    facts.modal = modalDepth_ != 0;
     WindowActivation& activation = WindowActivation::shared();
+    // The display server's view where it has one: through XWayland the
+    // toolkit may still hold the X focus while a Wayland window has the keys.
+    facts.active = applicationState() == Qt::ApplicationActive &&
+                   (!facts.visible || panel_->windowHandle() == nullptr ||
+                    activation.isActive(*panel_->windowHandle()));
+    facts.hasToken = hasToken;
+    facts.needsToken = activation.needsToken();
+    return facts;
+}
+
+void PanelController::activate(const std::string& activationToken,
+                               std::optional<std::uint32_t> userTime) {
+    if ((!activationToken.empty() || userTime) && panel_->windowHandle() != nullptr)
+        WindowActivation::shared().activate(*panel_->windowHandle(), activationToken, userTime);
+}
+
+void PanelController::reopen(const std::string& activationToken,
+                             std::optional<std::uint32_t> userTime) {
     const bool visible = isVisible();
-    // Without a token, a compositor that guards the focus leaves a shown panel
-    // behind other windows, but puts a window it maps on top and activates it.
-    // Only the panel without a tray stays open while inactive; one under the
-    // tray icon has closed by then.
-    if (visible && activationToken.empty() && activation.needsToken() && modalDepth_ == 0 &&
-        panel_->isStandalone() && applicationState() != Qt::ApplicationActive)
+    if (PanelReopen::showsAnew(reopenFacts(!activationToken.empty())))
         panel_->hide();
     show(visible ? std::optional(nav_->page()) : std::nullopt);
-    if (!activationToken.empty() && panel_->windowHandle() != nullptr)
-        activation.activate(*panel_->windowHandle(), activationToken);
+    activate(activationToken, userTime);
+    const long generation = ++reopenGeneration_;
+    DispatchQueue::main().asyncAfter(
+        PanelReopen::activationCheckDelay,
+        [weak = std::weak_ptr<PanelController*>(self_), generation, userTime] {
+            const auto self = weak.lock();
+            if (!self || *self == nullptr)
+                return;
+            PanelController& controller = **self;
+            if (controller.reopenGeneration_ != generation ||
+                !PanelReopen::fallsBack(controller.reopenFacts(false)))
+                return;
+            // The token, used once, is not handed over again.
+            Log::app().info("the panel is not active after a later launch asked for it; shown "
+                            "anew");
+            controller.panel_->hide();
+            controller.show(controller.nav_->page());
+            controller.activate({}, userTime);
+        });
 }
 
 void PanelController::toggle(const std::function<void()>& beforeOpening) {
@@ -325,9 +359,17 @@ void PanelController::place() {
 
 void PanelController::setPanelFrame(const QRect& rect) {
     // A Wayland compositor places windows itself (the top right asked for is
-    // a wish) and tiles resizable ones; one of a fixed size floats.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // a wish) and tiles resizable ones; one of a fixed size floats. So does
+    // the framed window through XWayland, whose size hints it reads.
+    if (panel_->isStandalone() ||
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         panel_->setFixedSize(rect.size());
+    else if (panel_->minimumSize() != QSize(0, 0) ||
+             panel_->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+        // Once framed, the panel under a tray icon that came later is sized freely again.
+        panel_->setMinimumSize(0, 0);
+        panel_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     panel_->setGeometry(rect);
 }
 

@@ -2,6 +2,8 @@
 
 #include "App/UI/Panel/PanelPage.h"
 #include "App/UI/Panel/PanelPlacement.h"
+#include "App/UI/Panel/PanelReopen.h"
+#include "Kit/Published.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,10 +73,13 @@ public:
     // a closed one opens on the main page.
     void show(std::optional<PanelPage> page);
     // A later launch asked for the panel, with the xdg-activation token its
-    // launcher gave it (empty without one). Shown as by `show`, and brought
-    // forward with the token; where the compositor keeps a shown window behind
-    // others without one, an open panel left behind is shown anew.
-    void reopen(const std::string& activationToken);
+    // launcher gave it (empty without one) and its X server time. Shown as by
+    // `show`, and brought forward with the token or the time; where the
+    // compositor keeps a shown window behind others without one, an open
+    // panel left behind is shown anew, and so is one still not active a
+    // moment later (a token or time refused; see PanelReopen).
+    void reopen(const std::string& activationToken,
+                std::optional<std::uint32_t> userTime = std::nullopt);
     // Makes the window, its root and its native window without showing them,
     // so that the first tray click only builds the page and maps the window.
     // Called once the application is idle after launching.
@@ -152,6 +158,8 @@ private:
     void beginModal();
     void endModal();
     bool responds(const char* slot) const;
+    PanelReopen::Facts reopenFacts(bool hasToken) const;
+    void activate(const std::string& activationToken, std::optional<std::uint32_t> userTime);
 
     std::unique_ptr<PanelNav> nav_;
     std::unique_ptr<LumaretPanel> panel_;
@@ -162,6 +170,8 @@ private:
     double contentHeight_ = initialContentHeight;
     bool placePending_ = false;
     long resizeGeneration_ = 0;
+    // Only the latest reopen's later look counts.
+    long reopenGeneration_ = 0;
     // Until then a loss of activation may be the window manager's doing
     // during a resize of ours.
     double ownResizeUntil_ = -std::numeric_limits<double>::infinity();

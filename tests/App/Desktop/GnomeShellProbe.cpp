@@ -6,15 +6,22 @@
 //                                          many, and their bounds "count x y w h"
 //   gnome_shell_probe focus                the focused window's class (app id)
 //   gnome_shell_probe leave-overview       closes the overview the Shell starts in
+//   gnome_shell_probe click-corner left|right
+//                                          a left click at the bottom left or right
+//                                          corner of the screen, through a remote-
+//                                          desktop session's pointer: input of the
+//                                          user's to the Shell, as a real click
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QImage>
 #include <QRect>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +32,8 @@ int usage() {
     std::fputs("usage: gnome_shell_probe shot FILE.png\n"
                "       gnome_shell_probe lit FILE.png X Y WIDTH HEIGHT\n"
                "       gnome_shell_probe focus\n"
-               "       gnome_shell_probe leave-overview\n",
+               "       gnome_shell_probe leave-overview\n"
+               "       gnome_shell_probe click-corner left|right\n",
                stderr);
     return 2;
 }
@@ -110,6 +118,44 @@ int leaveOverview(QDBusConnection& bus) {
     return reply.type() == QDBusMessage::ReplyMessage ? 0 : 1;
 }
 
+bool called(QDBusConnection& bus, const QString& path, const QString& interface,
+            const QString& method, const QVariantList& arguments, QDBusMessage* reply = nullptr) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Mutter.RemoteDesktop"), path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 10000);
+    if (answer.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "gnome_shell_probe: %s: %s\n", qPrintable(method),
+                     qPrintable(answer.errorMessage()));
+        return false;
+    }
+    if (reply != nullptr)
+        *reply = answer;
+    return true;
+}
+
+int clickCorner(QDBusConnection& bus, bool left) {
+    QDBusMessage reply;
+    if (!called(bus, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("CreateSession"),
+                {}, &reply) ||
+        reply.arguments().isEmpty())
+        return 1;
+    const QString session = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+    const auto send = [&](const char* method, const QVariantList& arguments) {
+        return called(bus, session, sessionInterface, QString::fromLatin1(method), arguments);
+    };
+    // Moved far beyond the corner, the pointer stops at it; BTN_LEFT is 0x110.
+    const bool clicked =
+        send("Start", {}) && send("NotifyPointerMotionRelative", {left ? -100000.0 : 100000.0, 100000.0}) &&
+        send("NotifyPointerButton", {0x110, true}) && send("NotifyPointerButton", {0x110, false});
+    // The device goes with the session: the release is handled first.
+    QThread::msleep(300);
+    send("Stop", {});
+    return clicked ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,5 +178,8 @@ int main(int argc, char** argv) {
         return focus(bus);
     if (args[1] == QLatin1String("leave-overview") && args.size() == 2)
         return leaveOverview(bus);
+    if (args[1] == QLatin1String("click-corner") && args.size() == 3 &&
+        (args[2] == QLatin1String("left") || args[2] == QLatin1String("right")))
+        return clickCorner(bus, args[2] == QLatin1String("left"));
     return usage();
 }

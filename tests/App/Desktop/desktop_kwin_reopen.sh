@@ -2,7 +2,8 @@
 # A second launch on KWin (headless, see tests/Support/kwin_session.sh) with
 # Qt's Wayland platform and no tray: the panel, left behind another window,
 # becomes the active window again although the second launch, started as from
-# a terminal, has no activation token to hand over.
+# a terminal, has no activation token to hand over; and again with a token
+# that KWin refuses (not one it handed out). The seconds it took are printed.
 #   desktop_kwin_reopen.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_kwin_reopen.sh path/to/lumaret}
@@ -29,10 +30,25 @@ waitfor 15 kwin_active_is org.freedesktop.weston.flower ||
 
 # Judged by what it says: a sanitizer build's exit status also counts what the
 # toolkit's Wayland platform leaves at exit.
-as_user "$bin" >"$tmp/second.log" 2>&1
-grep -q "already running" "$tmp/second.log" ||
-    fail "the second launch did not hand over: $(cat "$tmp/second.log")"
-waitfor 15 kwin_active_is lumaret ||
-    fail "after a second launch the panel is not the active window (active: $(kwin_active_window))"
-echo "ok: a second launch without a token made the panel the active window again"
+seconds() { date +%s.%N; }
+elapsed() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
+launch_again() {
+    local what=$1 start
+    shift
+    start=$(seconds)
+    as_user env "$@" "$bin" >"$tmp/second.log" 2>&1
+    grep -q "already running" "$tmp/second.log" ||
+        fail "the second launch did not hand over: $(cat "$tmp/second.log")"
+    waitfor 15 kwin_active_is lumaret ||
+        fail "$what: after a second launch the panel is not the active window" \
+            "(active: $(kwin_active_window))"
+    echo "ok ($what): a second launch made the panel the active window again after" \
+        "$(elapsed "$start") s"
+}
+launch_again "no token"
+
+as_user_bg weston-flower >/dev/null 2>&1
+waitfor 15 kwin_active_is org.freedesktop.weston.flower ||
+    fail "another window did not become the active one (active: $(kwin_active_window))"
+launch_again "a token KWin refuses" XDG_ACTIVATION_TOKEN=refused-by-kwin
 exit 0

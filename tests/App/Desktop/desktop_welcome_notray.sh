@@ -4,7 +4,8 @@
 # closes it the panel opens, so something is left on screen. That panel is a
 # normal window: it stays when another window is activated and through the
 # update check's message, the window manager's close closes it, and
-# launching again brings it back.
+# launching again brings it back; open but behind a window the user clicked,
+# launching again makes it the active window.
 #   desktop_welcome_notray.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_welcome_notray.sh path/to/lumaret}
@@ -53,6 +54,19 @@ xdotool windowactivate --sync "$(update_window)" key Return 2>/dev/null
 waitfor 20 update_hidden || fail "Close did not close the update message"
 waitfor 2 panel_hidden && fail "the panel closed with the update message"
 echo "ok: the panel stays through the update message and after its Close"
+
+# The user clicks the other window; a second launch brings the panel forward.
+other=$(xdotool search --onlyvisible --classname other | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$other")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+waitfor 10 active_other || fail "the click did not activate the other window"
+active_panel() { [ "$(xdotool getactivewindow)" = "$panel" ]; }
+start=$(date +%s.%N)
+"$bin" >"$tmp/second.log" 2>&1
+grep -q "already running" "$tmp/second.log" || fail "the second launch did not hand over"
+waitfor 10 active_panel || fail "after a click elsewhere, a second launch left the panel inactive"
+echo "ok: after a click elsewhere, a second launch made the panel active after" \
+    "$(LC_ALL=C awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
 
 xdotool windowactivate --sync "$panel" key alt+F4 2>/dev/null
 waitfor 20 panel_hidden || fail "the window manager's close did not close the panel"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumaret {
@@ -76,7 +78,49 @@ TEST(ReopenRequest, TheLaunchTakesItsTokensFromTheEnvironment) {
     }
     ScopedEnvironment activation("XDG_ACTIVATION_TOKEN", nullptr);
     ScopedEnvironment startup("DESKTOP_STARTUP_ID", "host;1_TIME9");
-    EXPECT_EQ(ReopenRequest::fromEnvironment(), (ReopenRequest{"", "host;1_TIME9"}));
+    // The launcher's time comes with its startup id.
+    EXPECT_EQ(ReopenRequest::fromEnvironment(), (ReopenRequest{"", "host;1_TIME9", 9}));
+}
+
+// The launch's X server time goes as a line of its own, a nonzero 32-bit
+// number in decimal digits; anything else in its place is not used, and the
+// rest of the request stands.
+TEST(ReopenRequest, TheUserTimeGoesAlongAsANumber) {
+    const ReopenRequest request{"kwin-1", "", 4294967295u};
+    EXPECT_EQ(ReopenRequest::decode(request.encode()), request);
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> time;
+    } cases[] = {
+        {"42", 42},
+        {"0000000042", 42},
+        {"4294967295", 4294967295u},
+        {"4294967296", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        int dropped = 0;
+        const auto decoded = ReopenRequest::decode(
+            std::string("reopen\nuser-time ") + c.text + "\nactivation-token t\n", &dropped);
+        ASSERT_TRUE(decoded) << c.text;
+        EXPECT_EQ(decoded->userTime, c.time) << c.text;
+        EXPECT_EQ(decoded->activationToken, "t") << c.text;
+        EXPECT_EQ(dropped, 0) << c.text << ": no token was dropped";
+        EXPECT_EQ(ReopenRequest::startupIdTime(std::string("host;1;2_TIME") + c.text), c.time)
+            << c.text;
+    }
+    // The last "_TIME" counts; without one there is no time.
+    EXPECT_EQ(ReopenRequest::startupIdTime("a_TIME1_TIME7"), 7u);
+    EXPECT_EQ(ReopenRequest::startupIdTime("launcher-1234"), std::nullopt);
+    // Zero asks for no activation: not sent.
+    EXPECT_EQ((ReopenRequest{"", "", 0u}).encode(), "reopen\n");
 }
 
 } // namespace
