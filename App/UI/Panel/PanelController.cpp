@@ -234,10 +234,16 @@ void PanelController::reopen(const std::string& activationToken,
         panel_->hide();
     show(visible ? std::optional(nav_->page()) : std::nullopt);
     activate(activationToken, userTime);
-    const long generation = ++reopenGeneration_;
+    lookAfterReopen(++reopenGeneration_, userTime, PanelReopen::activationLooks);
+}
+
+// Looks a few times whether the panel came forward; one still left behind at
+// the last look is shown anew. Only the latest launch's looks go on.
+void PanelController::lookAfterReopen(long generation, std::optional<std::uint32_t> userTime,
+                                      int looksLeft) {
     DispatchQueue::main().asyncAfter(
-        PanelReopen::activationCheckDelay,
-        [weak = std::weak_ptr<PanelController*>(self_), generation, userTime] {
+        PanelReopen::activationCheckDelay / PanelReopen::activationLooks,
+        [weak = std::weak_ptr<PanelController*>(self_), generation, userTime, looksLeft] {
             const auto self = weak.lock();
             if (!self || *self == nullptr)
                 return;
@@ -245,6 +251,10 @@ void PanelController::reopen(const std::string& activationToken,
             if (controller.reopenGeneration_ != generation ||
                 !PanelReopen::fallsBack(controller.reopenFacts(false)))
                 return;
+            if (looksLeft > 1) {
+                controller.lookAfterReopen(generation, userTime, looksLeft - 1);
+                return;
+            }
             // The token, used once, is not handed over again.
             Log::app().info("the panel is not active after a later launch asked for it; shown "
                             "anew");

@@ -160,6 +160,7 @@ private:
     bool responds(const char* slot) const;
     PanelReopen::Facts reopenFacts(bool hasToken) const;
     void activate(const std::string& activationToken, std::optional<std::uint32_t> userTime);
+    void lookAfterReopen(long generation, std::optional<std::uint32_t> userTime, int looksLeft);
 
     std::unique_ptr<PanelNav> nav_;
     std::unique_ptr<LumaretPanel> panel_;

@@ -23,18 +23,22 @@ struct PanelReopen {
         bool needsToken = false;
     };
 
-    // Seconds after the request at which a panel that is still not active
+    // Seconds after the request at which a panel that has not been active
     // is mapped anew: a refused token or time has done nothing by then, and
     // the window managers here have answered a good one within a tenth.
     static constexpr double activationCheckDelay = 0.5;
+    // Looks within that delay: a panel seen active once came forward, and a
+    // click elsewhere right after it must not bring it back.
+    static constexpr int activationLooks = 5;
 
     // Hide the shown panel before showing it: a compositor that guards the
     // focus keeps it behind without a token, and none came.
     static bool showsAnew(const Facts& facts) {
         return leftBehind(facts) && facts.needsToken && !facts.hasToken;
     }
-    // Looked at again once `activationCheckDelay` has passed: the panel was
-    // not brought forward, so it is mapped anew as a new window would be.
+    // Looked at for the last time once `activationCheckDelay` has passed,
+    // not active at any look before: the panel was not brought forward, so
+    // it is mapped anew as a new window would be.
     static bool fallsBack(const Facts& facts) { return leftBehind(facts); }
 
 private:
