@@ -42,6 +42,17 @@ start_gnome_shell() {
     [ -n "$DISPLAY" ] && [ -n "$XAUTHORITY" ] || fail "GNOME Shell runs no XWayland"
 }
 
+# Starts GNOME Shell for a test of lumaret ($bin) with the Shell's probe
+# ($probe_bin), both made runnable by the user (`probe` runs the probe), and
+# closes the overview the Shell starts in.
+start_gnome_shell_for_test() {
+    start_gnome_shell
+    reach_or_fail bin lumaret
+    reach_or_fail probe_bin "the probe"
+    waitfor 15 probe leave-overview || fail "the Shell's overview did not close"
+}
+probe() { as_user "$probe_bin" "$@"; }
+
 # Ends GNOME Shell while its buses are still there: without them it ends
 # before it takes XWayland's socket and lock files away. The cleanup calls it.
 stop_session() {

@@ -45,6 +45,27 @@ reachable_program() {
     fi
 }
 
+# Replaces the program's path in the variable named $1 with one `as_user` can
+# run (reachable_program); without one the test fails, naming the program
+# as $2.
+reach_or_fail() {
+    local path
+    path=$(reachable_program "${!1}")
+    [ -n "$path" ] || fail "$2 cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
+    printf -v "$1" '%s' "$path"
+}
+# The same, but without one the test is skipped.
+reach_or_skip() {
+    local path
+    path=$(reachable_program "${!1}")
+    [ -n "$path" ] || {
+        echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build," \
+            "and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
+        exit 77
+    }
+    printf -v "$1" '%s' "$path"
+}
+
 # True once sway shows a window with that app_id (native) or class (X11).
 sway_has_window() { as_user swaymsg -t get_tree | grep -qE "\"(app_id|class)\": \"$1\""; }
 # Focuses the window with that app_id (native) or class (X11).

@@ -18,13 +18,7 @@ source "$(dirname "$0")/../../Support/gnome_session.sh"
 source "$(dirname "$0")/../../Support/slide_replay.sh"
 require_tools gnome-shell Xwayland foot dbus-daemon setpriv xrdb
 
-start_gnome_shell
-bin=$(reachable_program "$bin")
-[ -n "$bin" ] || fail "lumaret cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
-probe_bin=$(reachable_program "$probe_bin")
-[ -n "$probe_bin" ] || fail "the probe cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
-probe() { as_user "$probe_bin" "$@"; }
-waitfor 15 probe leave-overview || fail "the Shell's overview did not close"
+start_gnome_shell_for_test
 
 # Slides from six seconds on; no backlight under this sysfs root, no display
 # answers over DDC/CI.

@@ -13,15 +13,10 @@ set -uo pipefail
 bin=${1:?usage: desktop_gnome_reopen.sh path/to/lumaret path/to/gnome_shell_probe}
 probe_bin=${2:?}
 source "$(dirname "$0")/../../Support/gnome_session.sh"
+source "$(dirname "$0")/../../Support/second_launch.sh"
 require_tools gnome-shell Xwayland foot dbus-daemon setpriv
 
-start_gnome_shell
-bin=$(reachable_program "$bin")
-[ -n "$bin" ] || fail "lumaret cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
-probe_bin=$(reachable_program "$probe_bin")
-[ -n "$probe_bin" ] || fail "the probe cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
-probe() { as_user "$probe_bin" "$@"; }
-waitfor 15 probe leave-overview || fail "the Shell's overview did not close"
+start_gnome_shell_for_test
 # The clicks go to a bottom corner from wherever the pointer is: a pointer
 # that starts at the top left would open the overview on the way.
 as_user gsettings set org.gnome.desktop.interface enable-hot-corners false ||
@@ -35,49 +30,34 @@ unset XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
 focus_is() { probe focus | grep -qix "$1"; }
 other_focused() { focus_is lumaret-other; }
 panel_focused() { focus_is lumaret; }
-seconds() { date +%s.%N; }
-elapsed() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # The user clicks the other window, which covers all but the top bar, at a
 # bottom corner away from the panel: the toolkit places it at the top right on
 # xcb; the Shell places the Wayland window itself, at the left.
 click_other() {
-    probe click-corner "$corner" || fail "$label: the click did not reach the Shell"
-    waitfor 10 other_focused || fail "$label: the click did not focus the other window" \
+    probe click-corner "$corner" || fail "$run_label: the click did not reach the Shell"
+    waitfor 10 other_focused || fail "$run_label: the click did not focus the other window" \
         "(focus: $(probe focus))"
 }
 
-# A second launch with the environment `$@`; the panel must become the
-# focused window.
-launch_again() {
-    local what=$1 start
-    shift
-    start=$(seconds)
-    as_user env "$@" "$bin" >"$tmp/second.log" 2>&1
-    grep -q "already running" "$tmp/second.log" ||
-        fail "$label: the second launch did not hand over: $(cat "$tmp/second.log")"
-    waitfor 10 panel_focused ||
-        fail "$label, $what: the panel did not become the focused window (focus: $(probe focus))"
-    echo "ok ($label, $what): the panel is the focused window after $(elapsed "$start") s"
-    # Past the moment the panel looks again whether it came forward: a click
-    # elsewhere before it would count as the launch's failure.
-    sleep 1
-}
+# A second launch's failure says where the focus is.
+focus_now() { echo " (focus: $(probe focus))"; }
 
 # One run of lumaret on the Qt platform $1 ("" for its own choice).
 check_platform() {
     local platform=$1 app
-    label=${platform:-xcb}
+    run_label=${platform:-xcb}
     corner=left
-    [ "$label" = wayland ] && corner=right
+    [ "$run_label" = wayland ] && corner=right
     as_user_bg env ${platform:+QT_QPA_PLATFORM=$platform} LUMARET_LOG_STDERR=1 \
         LUMARET_EVENT_LOG="$tmp/log/events.jsonl" "$bin" >"$tmp/lumaret.log" 2>&1
     app=${pids[-1]}
-    waitfor 30 grep -q "panel painted" "$tmp/lumaret.log" || fail "$label: the panel did not open"
-    grep -q "Qt platform $label" "$tmp/lumaret.log" || fail "lumaret is not on the $label platform"
-    waitfor 10 panel_focused || fail "$label: the panel did not open focused (focus: $(probe focus))"
+    waitfor 30 grep -q "panel painted" "$tmp/lumaret.log" || fail "$run_label: the panel did not open"
+    grep -q "Qt platform $run_label" "$tmp/lumaret.log" ||
+        fail "lumaret is not on the $run_label platform"
+    waitfor 10 panel_focused || fail "$run_label: the panel did not open focused (focus: $(probe focus))"
     as_user_bg foot --maximized --app-id=lumaret-other sleep 600 >/dev/null 2>&1
-    waitfor 30 other_focused || fail "$label: the other window did not get the focus"
+    waitfor 30 other_focused || fail "$run_label: the other window did not get the focus"
 
     click_other
     launch_again "after a click on another window"

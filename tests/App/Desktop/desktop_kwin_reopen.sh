@@ -8,10 +8,10 @@
 set -uo pipefail
 bin=${1:?usage: desktop_kwin_reopen.sh path/to/lumaret}
 source "$(dirname "$0")/../../Support/kwin_session.sh"
+source "$(dirname "$0")/../../Support/second_launch.sh"
 require_tools kwin_wayland dbus-daemon dbus-send weston-flower setpriv
 start_kwin
-bin=$(reachable_program "$bin")
-[ -n "$bin" ] || fail "lumaret cannot run as $(as_user id -un): $(cat "$tmp/build-copy.log")"
+reach_or_fail bin lumaret
 
 # Past the welcome window; posting counts as allowed with the event log.
 as_user mkdir -p "$XDG_CONFIG_HOME/lumaret"
@@ -28,23 +28,12 @@ as_user_bg weston-flower >/dev/null 2>&1
 waitfor 15 kwin_active_is org.freedesktop.weston.flower ||
     fail "another window did not become the active one (active: $(kwin_active_window))"
 
-# Judged by what it says: a sanitizer build's exit status also counts what the
-# toolkit's Wayland platform leaves at exit.
-seconds() { date +%s.%N; }
-elapsed() { LC_ALL=C awk -v a="$1" -v b="$(seconds)" 'BEGIN { printf "%.2f", b - a }'; }
-launch_again() {
-    local what=$1 start
-    shift
-    start=$(seconds)
-    as_user env "$@" "$bin" >"$tmp/second.log" 2>&1
-    grep -q "already running" "$tmp/second.log" ||
-        fail "the second launch did not hand over: $(cat "$tmp/second.log")"
-    waitfor 15 kwin_active_is lumaret ||
-        fail "$what: after a second launch the panel is not the active window" \
-            "(active: $(kwin_active_window))"
-    echo "ok ($what): a second launch made the panel the active window again after" \
-        "$(elapsed "$start") s"
-}
+# On KWin the panel in front is its active window.
+panel_focused() { kwin_active_is lumaret; }
+focus_now() { echo " (active: $(kwin_active_window))"; }
+front_limit=15 front_settle=0
+front_said="a second launch made the panel the active window again"
+behind_said="after a second launch the panel is not the active window"
 launch_again "no token"
 
 as_user_bg weston-flower >/dev/null 2>&1

@@ -42,6 +42,16 @@ waitfor() {
     done
     return 1
 }
+# Runs `$@` until it succeeds, for up to LIMIT seconds; each try may be slow.
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    while ((SECONDS < end)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
 panel_window() { xdotool search --onlyvisible --name '^Lumaret$' | head -n 1; }
 # A window of ours larger than the tray icon other than the panel ($panel, when
 # set): an open menu, an alert.
@@ -57,6 +67,8 @@ other_window() {
     done
     return 1
 }
+welcome_window() { xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1; }
+welcome_hidden() { [ -z "$(welcome_window)" ]; }
 panel_visible() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
 # The window's frame, "x y width height", from the window's place and the

@@ -18,12 +18,7 @@ require_tools sway swaymsg foot Xwayland xmessage setpriv
 start_sway
 # lumaret runs as the user sway runs as; a build that user cannot reach is
 # installed where it can.
-bin=$(reachable_program "$bin")
-[ -n "$bin" ] || {
-    echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build," \
-        "and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
-    exit 77
-}
+reach_or_skip bin
 
 # Seconds after the launch at which the replay slides; the focus moves
 # between them.

@@ -9,14 +9,10 @@
 set -uo pipefail
 bin=${1:?usage: desktop_sway_reopen.sh path/to/lumaret}
 source "$(dirname "$0")/../../Support/sway_session.sh"
+source "$(dirname "$0")/../../Support/second_launch.sh"
 require_tools sway swaymsg foot Xwayland python3 setpriv
 start_sway
-bin=$(reachable_program "$bin")
-[ -n "$bin" ] || {
-    echo "skipped: the user sway runs as ($(as_user id -un)) cannot reach the build," \
-        "and no copy of it could be installed: $(tail -n 3 "$tmp/build-copy.log")"
-    exit 77
-}
+reach_or_skip bin
 
 as_user mkdir -p "$XDG_CONFIG_HOME/lumaret"
 echo '{"onboardingShown": true}' | as_user tee "$XDG_CONFIG_HOME/lumaret/defaults.json" >/dev/null
@@ -51,14 +47,13 @@ def walk(node):
 walk(json.load(sys.stdin))
 sys.exit(1)'
 }
-seconds() { date +%s.%N; }
 # sway's focus changes, each line stamped with the time it came: the time to
 # focus is read from them, not from the slower polls of the tree.
 as_user swaymsg -r -m -t subscribe '["window"]' |
     while read -r line; do echo "$(seconds) $line"; done >"$tmp/log/window-events" &
 pids+=($!)
 # Seconds from $1 to the first focus on the panel after it.
-focused_after() {
+time_to_front() {
     grep '"change": *"focus"' "$tmp/log/window-events" | grep '"class": *"Lumaret"' |
         LC_ALL=C awk -v a="$1" '$1 >= a { printf "%.2f", $1 - a; exit }'
 }
@@ -100,20 +95,6 @@ click_other() {
         as_user swaymsg seat - cursor release button1 >/dev/null ||
         fail "sway did not take the click"
     waitfor 10 other_focused || fail "the click did not focus the other window"
-}
-
-launch_again() {
-    local what=$1 start
-    shift
-    start=$(seconds)
-    as_user env "$@" "$bin" >"$tmp/second.log" 2>&1
-    grep -q "already running" "$tmp/second.log" ||
-        fail "the second launch did not hand over: $(cat "$tmp/second.log")"
-    waitfor 10 panel_focused || fail "$what: the panel did not become the focused window"
-    echo "ok ($what): the panel is the focused window after $(focused_after "$start") s"
-    # Past the moment the panel looks again whether it came forward: a click
-    # elsewhere before it would count as the launch's failure.
-    sleep 1
 }
 
 panel_focused && fail "the panel kept the focus from the new window"

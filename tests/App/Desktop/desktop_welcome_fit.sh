@@ -17,11 +17,9 @@ app_scale=${3:-1.5}
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/desktop_session.sh"
+source "$here/a11y_session.sh"
 require_tools Xvfb openbox xdotool xwininfo xprop dbus-daemon
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-    echo "skipped: the accessibility bus (at-spi2-core) or pyatspi is not installed"
-    exit 77
-fi
+require_a11y
 # A top panel's 30 px stay out of the work area.
 DESKTOP_TOP_MARGIN=30 DESKTOP_SCREEN=1366x768 start_desktop notray
 start_session_bus
@@ -39,49 +37,8 @@ launch() {
     QT_SCALE_FACTOR=$app_scale "$bin" >>"$tmp/lumaret.log" 2>&1 &
     app=$!
     pids+=($app)
-    waitfor 30 welcome_window || fail "the welcome window did not show"
-    welcome=$(welcome_window)
-    within 30 shows "push button" "Later" || fail "no client reads the welcome window's buttons"
-    # Logical points to the screen's pixels, from the window's two widths.
-    local logical
-    scale=1
-    logical=$(node filler "Welcome to Lumaret" | awk '{ print $3 }')
-    eval "$(xdotool getwindowgeometry --shell "$welcome")"
-    scale=$(awk -v p="$WIDTH" -v l="$logical" 'BEGIN { printf "%.4f", p / l }')
+    welcome_read
 }
-welcome_window() { xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1; }
-welcome_hidden() { [ -z "$(welcome_window)" ]; }
-
-# Runs `$@` until it succeeds, for up to LIMIT seconds; each try may be slow.
-within() {
-    local end=$((SECONDS + $1))
-    shift
-    while ((SECONDS < end)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# What a client of the accessibility bus sees now, kept in `seen`: one line
-# per node that shows (role, name, focused 1 or 0, extents).
-look() { seen=$(/usr/bin/python3 "$here/a11y_nodes.py" lumaret); }
-seen=""
-# In what was last seen, the extents "x y w h" in screen pixels of the first
-# node of ROLE and NAME.
-node() {
-    awk -F'\t' -v role="$1" -v name="$2" -v s="${scale:-1}" '
-        $1 == role && $2 == name {
-            split($4, e, " ")
-            printf "%d %d %d %d\n", e[1] * s, e[2] * s, e[3] * s, e[4] * s
-            found = 1
-            exit
-        }
-        END { exit !found }' <<<"$seen"
-}
-# Looks, and finds the node of ROLE and NAME.
-shows() { look && node "$1" "$2"; }
-# "role<TAB>name" of the control with the keyboard focus, as last seen.
-focused() { awk -F'\t' '$3 == 1 && $1 != "filler" { print $1 "\t" $2; exit }' <<<"$seen"; }
 # Whether the node of ROLE and NAME lies wholly inside the screen and inside
 # the window's own area.
 inside() {
@@ -174,8 +131,7 @@ for ((i = 1; i <= ${#stops[@]}; i++)); do
 done
 
 click "push button" "Open help"
-help_line() { look && grep -q 'help page' <<<"$seen"; }
-within 20 help_line || fail "a click on \"Open help\" said nothing"
+within 20 says "help page" || fail "a click on \"Open help\" said nothing"
 echo "ok: \"Open help\" says where the help page is when clicked"
 
 # Access given: the window turns ready, and "Done" closes it.

@@ -25,11 +25,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_root=$(cd "$here/../../.." && pwd)
 
 source "$here/desktop_session.sh"
+source "$here/a11y_session.sh"
 require_tools Xvfb openbox xdotool xclip cmake dbus-daemon
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-    echo "skipped: the accessibility bus (at-spi2-core) or pyatspi is not installed"
-    exit 77
-fi
+require_a11y
 # A rule that udev reads on this machine counts as installed: the count below
 # would be one step.
 for folder in /etc/udev/rules.d /run/udev/rules.d /usr/local/lib/udev/rules.d \
@@ -52,62 +50,13 @@ export LUMARET_DEVICE_ROOT="$tmp/dev"
 # The pixel probes read the screen's own pixels, unscaled.
 pixels() { env -u QT_SCALE_FACTOR "$probe" "$@"; }
 
-welcome_window() { xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1; }
-welcome_hidden() { [ -z "$(welcome_window)" ]; }
-within() { # SECONDS COMMAND...: runs it until it succeeds
-    local end=$((SECONDS + $1))
-    shift
-    while ((SECONDS < end)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-seen=""
-scale=1
-look() { seen=$(/usr/bin/python3 "$here/a11y_nodes.py" lumaret); }
-# The extents "x y w h" in screen pixels of the first node of ROLE and NAME,
-# as last seen.
-node() {
-    awk -F'\t' -v role="$1" -v name="$2" -v s="$scale" '
-        $1 == role && $2 == name {
-            split($4, e, " ")
-            printf "%d %d %d %d\n", e[1] * s, e[2] * s, e[3] * s, e[4] * s
-            found = 1
-            exit
-        }
-        END { exit !found }' <<<"$seen"
-}
-shows() { look && node "$1" "$2"; }
-says() { look && grep -qF "$1" <<<"$seen"; }
-focused() { awk -F'\t' '$3 == 1 && $1 != "filler" { print $1 "\t" $2; exit }' <<<"$seen"; }
-# Tab until the control of "role<TAB>name" has the focus (at most 8 times).
-tab_to() {
-    local i
-    for ((i = 0; i < 8; i++)); do
-        look
-        [ "$(focused)" = "$1" ] && return 0
-        xdotool key Tab
-        sleep 0.3
-    done
-    look
-    [ "$(focused)" = "$1" ]
-}
 launch() {
     rm -rf "$tmp/dev" "$XDG_CONFIG_HOME/lumaret"
     mkdir -p "$tmp/dev"
     "$bin" >>"$tmp/lumaret.log" 2>&1 &
     app=$!
     pids+=($app)
-    waitfor 30 welcome_window || fail "the welcome window did not show"
-    welcome=$(welcome_window)
-    within 30 shows "push button" "Later" || fail "no client reads the welcome window's buttons"
-    # Logical points to the screen's pixels, from the window's two widths.
-    local logical
-    scale=1
-    logical=$(node filler "Welcome to Lumaret" | awk '{ print $3 }')
-    eval "$(xdotool getwindowgeometry --shell "$welcome")"
-    scale=$(awk -v p="$WIDTH" -v l="$logical" 'BEGIN { printf "%.4f", p / l }')
+    welcome_read
     xdotool windowactivate --sync "$welcome" 2>/dev/null
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }

@@ -19,8 +19,6 @@ mkdir -p "$tmp/dev/input"
 export LUMARET_DEVICE_ROOT="$tmp/dev" LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1
 "$bin" >"$tmp/lumaret.log" 2>&1 &
 pids+=($!)
-welcome_window() { xdotool search --onlyvisible --name '^Welcome to Lumaret$' | head -n 1; }
-welcome_hidden() { [ -z "$(welcome_window)" ]; }
 
 waitfor 30 welcome_window || fail "the welcome window did not show"
 panel_hidden || fail "the panel opened under the welcome window"
