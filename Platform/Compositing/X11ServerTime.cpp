@@ -1,6 +1,6 @@
 #include "Platform/Compositing/X11ServerTime.h"
 
-#include "Platform/Compositing/ToolkitX11Connection.h"
+#include "Platform/Desktop/X11Connection.h"
 
 #include <poll.h>
 
@@ -12,10 +12,6 @@
 namespace lumaret {
 
 namespace {
-
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
 
 struct Free {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -50,21 +46,19 @@ std::optional<std::uint32_t> readX11ServerTime(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     if (std::getenv("DISPLAY") == nullptr)
         return std::nullopt;
-    int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, Disconnect> connection{
-        xcb_connect(nullptr, &screenNumber)};
-    if (xcb_connection_has_error(connection.get()) != 0)
+    X11Connection connection;
+    if (!connection.isOpen())
         return std::nullopt;
-    const xcb_window_t root = x11RootWindow(connection.get(), screenNumber);
-    const xcb_window_t window = xcb_generate_id(connection.get());
+    xcb_connection_t* const raw = connection.raw();
+    const xcb_window_t window = xcb_generate_id(raw);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection.get(), 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+    xcb_create_window(raw, 0, window, connection.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     // Appending nothing changes nothing but still tells the time.
-    xcb_change_property(connection.get(), XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(connection.get());
-    return awaitPropertyNotice(connection.get(), window, deadline);
+    xcb_change_property(raw, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(raw);
+    return awaitPropertyNotice(raw, window, deadline);
 }
 
 } // namespace lumaret
