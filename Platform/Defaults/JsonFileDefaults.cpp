@@ -3,6 +3,7 @@
 #include "Kit/Coding/JsonMembers.h"
 #include "Kit/Log.h"
 #include "Kit/Text/UTF8.h"
+#include "Platform/Defaults/AsideCopies.h"
 #include "Platform/Defaults/Base64.h"
 #include "Platform/Files/RegularFile.h"
 
@@ -264,27 +265,28 @@ fs::path targetOf(const fs::path& file) {
     return target; // a loop: the rename fails later and says so
 }
 
-// A name no file in `folder` has yet: `base`, then `base.1`, `base.2`...
-// Opened for writing, never replacing anything.
-int createUnused(const fs::path& folder, const std::string& base, std::string& name) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        name = attempt == 0 ? base : base + "." + std::to_string(attempt);
-        const int fd = ::open((folder / name).c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes `text` to a new file in `folder` named `base` (".1", ".2"... when
-// taken), synced; its name in `name`. False with errno set when it cannot.
+// Keeps `text` in a new file in `folder` named `base` (".N" after the highest
+// taken), synced; its name in `name`. A copy that already holds the same bytes
+// is kept instead of making another: `made` says which. False with errno set
+// when it cannot.
 bool writeAside(const fs::path& folder, const std::string& base, std::string_view text,
-                std::string& name) {
-    const int fd = createUnused(folder, base, name);
+                std::string& name, bool& made) {
+    const AsideCopies copies(folder, base);
+    if (std::optional<std::string> same = copies.holding(text)) {
+        name = std::move(*same);
+        made = false;
+        return true;
+    }
+    int fd = -1;
+    for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+        name = copies.candidate(attempt);
+        fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
-        return false;
+        return false; // errno is EEXIST: another writer took every name meanwhile
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
@@ -294,6 +296,7 @@ bool writeAside(const fs::path& folder, const std::string& base, std::string_vie
         return false;
     }
     syncFolder(folder);
+    made = true;
     return true;
 }
 
@@ -404,11 +407,15 @@ bool JsonFileDefaults::keepAside(const std::string& key) {
         return false;
     }
     std::string name;
-    if (!writeAside(folder, target.filename().string() + "." + key + ".corrupt", text, name)) {
+    bool made = false;
+    if (!writeAside(folder, target.filename().string() + "." + key + ".corrupt", text, name,
+                    made)) {
         logFailure("keeping an unusable value aside", errno);
         return false;
     }
-    Log::app().error("unusable value of %{public}s kept as %{public}s", key, name);
+    Log::app().error(made ? "unusable value of %{public}s kept as %{public}s"
+                          : "unusable value of %{public}s already kept as %{public}s",
+                     key, name);
     return true;
 }
 
@@ -465,6 +472,32 @@ void JsonFileDefaults::loadLocked() {
                                  [](const auto& entry) { return entry.second > 1; });
 }
 
+bool JsonFileDefaults::keepUnreadableLocked(const fs::path& target, const fs::path& folder) {
+    // Never lose what the user had: the unreadable file moves aside first,
+    // unless a copy beside it already holds the same bytes.
+    const AsideCopies copies(folder, target.filename().string() + ".corrupt");
+    if (const std::optional<std::string> same = copies.sameAs(target)) {
+        Log::app().error("unreadable defaults file already kept as %{public}s; it is replaced",
+                         *same);
+        return true;
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string name = copies.candidate(attempt);
+        if (renameNoReplace(target, folder / name)) {
+            Log::app().error("unreadable defaults file kept as %{public}s", name);
+            return true;
+        }
+        if (errno == ENOENT)
+            return true; // it went away meanwhile; nothing to keep
+        if (errno != EEXIST) {
+            logFailure("keeping the unreadable file aside", errno);
+            return false;
+        }
+    }
+    logFailure("keeping the unreadable file aside", EEXIST);
+    return false;
+}
+
 bool JsonFileDefaults::keepRepeatedNamesLocked(const fs::path& target, const fs::path& folder) {
     int error = 0;
     const auto text = readFile(target, largestFile, error);
@@ -475,12 +508,15 @@ bool JsonFileDefaults::keepRepeatedNamesLocked(const fs::path& target, const fs:
         return false;
     }
     std::string name;
-    if (!writeAside(folder, target.filename().string() + ".corrupt", *text, name)) {
+    bool made = false;
+    if (!writeAside(folder, target.filename().string() + ".corrupt", *text, name, made)) {
         logFailure("keeping the file with names written twice aside", errno);
         return false;
     }
-    Log::app().error("defaults file with names written more than once kept as %{public}s "
-                     "before it is rewritten",
+    Log::app().error(made ? "defaults file with names written more than once kept as "
+                            "%{public}s before it is rewritten"
+                          : "defaults file with names written more than once already kept as "
+                            "%{public}s; it is rewritten",
                      name);
     return true;
 }
@@ -519,25 +555,8 @@ bool JsonFileDefaults::writeLocked() {
     }
 
     if (corrupt_) {
-        // Never lose what the user had: the unreadable file moves aside first.
-        const std::string base = target.filename().string() + ".corrupt";
-        bool keptAside = false;
-        for (int attempt = 0; attempt < 1000 && !keptAside; ++attempt) {
-            const std::string name = attempt == 0 ? base : base + "." + std::to_string(attempt);
-            if (renameNoReplace(target, folder / name)) {
-                Log::app().error("unreadable defaults file kept as %{public}s", name);
-                keptAside = true;
-            } else if (errno == ENOENT) {
-                keptAside = true; // it went away meanwhile; nothing to keep
-            } else if (errno != EEXIST) {
-                logFailure("keeping the unreadable file aside", errno);
-                return false;
-            }
-        }
-        if (!keptAside) {
-            logFailure("keeping the unreadable file aside", EEXIST);
+        if (!keepUnreadableLocked(target, folder))
             return false;
-        }
         corrupt_ = false;
     }
     if (repeatedNames_) {

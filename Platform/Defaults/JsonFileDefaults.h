@@ -21,8 +21,9 @@ namespace lumaret {
 // defaults file would be, is renamed with a ".corrupt" suffix (and logged)
 // before the first write; one with a name written more than once, in any of
 // its objects, is copied there before the first write, which keeps only one
-// of each. The file is indented, or compact where indented it would pass the
-// size it may have; a change that would make it larger still is refused.
+// of each. A file whose bytes a copy already holds is not kept again. The file is indented, or
+// compact where indented it would pass the size it may have; a change that would make it larger
+// still is refused.
 class JsonFileDefaults final : public UserDefaults {
 public:
     // Beyond these a file is unreadable.
@@ -38,7 +39,8 @@ public:
     bool set(const std::string& key, DefaultsValue value) override;
     bool remove(const std::string& key) override;
     // Writes the value as JSON to "<file>.<key>.corrupt" (".1", ".2"... when
-    // taken) beside the file; only for keys of letters and digits.
+    // taken) beside the file, unless a copy there already holds it; only for
+    // keys of letters and digits.
     bool keepAside(const std::string& key) override;
 
     const std::filesystem::path& path() const { return file_; }
@@ -46,7 +48,10 @@ public:
 private:
     void loadLocked();
     bool writeLocked();
-    // Copies the file as it is on disk to "<file>.corrupt" (".1"...).
+    // Renames the unreadable file to "<file>.corrupt" (".N"...).
+    bool keepUnreadableLocked(const std::filesystem::path& target,
+                              const std::filesystem::path& folder);
+    // Copies the file as it is on disk to "<file>.corrupt" (".N"...).
     bool keepRepeatedNamesLocked(const std::filesystem::path& target,
                                  const std::filesystem::path& folder);
 

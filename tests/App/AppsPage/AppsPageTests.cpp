@@ -211,6 +211,38 @@ TEST_F(AppsPageTest, TheChooserListsTheMenusAppsByNameAndIconAndCancelKeepsTheLa
     EXPECT_EQ(page->picker()->button()->title(), before);
 }
 
+// Return takes the first row: what the user typed comes first, not the
+// first name in order that holds it.
+TEST(AppChooserFilter, TheNameTypedComesFirstThenNamesThatStartWithItThenWords) {
+    std::vector<DesktopEntries::Installed> apps;
+    for (const char* name : {"UXTerm", "XTerm", "Barcode Reader", "Code", "Visual Studio Code",
+                             "Codecs", "xterm-256", "Unicode Map", "Mail"}) {
+        DesktopEntries::Installed app;
+        app.id = std::string(name) + ".desktop";
+        app.entry.name = name;
+        apps.push_back(app);
+    }
+    const struct {
+        const char* typed;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"xterm", {"XTerm", "xterm-256", "UXTerm"}},
+        {"  CODE ", {"Code", "Codecs", "Visual Studio Code", "Barcode Reader", "Unicode Map"}},
+        {"term", {"UXTerm", "XTerm", "xterm-256"}},
+        {"map", {"Unicode Map"}},
+        {"zzz", {}},
+        {"",
+         {"Barcode Reader", "Code", "Codecs", "Mail", "Unicode Map", "UXTerm", "Visual Studio Code",
+          "XTerm", "xterm-256"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& app : AppChooser::shown(apps, QString::fromUtf8(c.typed)))
+            names.push_back(app.entry.name);
+        EXPECT_EQ(names, c.names) << "typed \"" << c.typed << "\"";
+    }
+}
+
 TEST(AppChooserPlace, BesideThePanelInsideTheScreen) {
     const QRect screen(0, 0, 1280, 800);
     const QSize size(AppChooser::width, AppChooser::height);

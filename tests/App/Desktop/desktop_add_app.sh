@@ -3,7 +3,8 @@
 # only, as real X keys (xdotool): the tray icon opens the panel, Tab and
 # Return lead to the App edges page, the app picker's menu opens and its
 # "Add App…" item is chosen; in the chooser, a filter is typed and Return
-# adds the one application left, which the settings file must then hold.
+# adds the application whose name was typed, also where another name holds it
+# and comes first in order, which the settings file must then hold.
 # Esc in the chooser adds nothing.
 #   desktop_add_app.sh path/to/lumaret
 set -uo pipefail
@@ -12,13 +13,17 @@ source "$(dirname "$0")/desktop_session.sh"
 require_tools Xvfb openbox trayer xdotool
 start_desktop
 
-# Two applications of our own and none of the machine's.
+# Applications of our own and none of the machine's.
 mkdir -p "$XDG_DATA_HOME/applications" "$tmp/no-data"
 export XDG_DATA_DIRS="$tmp/no-data"
 printf '[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n' \
     >"$XDG_DATA_HOME/applications/org.example.Editor.desktop"
 printf '[Desktop Entry]\nType=Application\nName=Mail\nExec=true\n' \
     >"$XDG_DATA_HOME/applications/org.example.Mail.desktop"
+for name in UXTerm XTerm; do
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\n' "$name" \
+        >"$XDG_DATA_HOME/applications/org.example.$name.desktop"
+done
 
 settings="$XDG_CONFIG_HOME/lumaret/defaults.json"
 rules() { tr -d ' \t\n' <"$settings" 2>/dev/null | grep -o '"bundleID":"[^"]*"'; }
@@ -81,15 +86,18 @@ read -r tray_x tray_y tray_w tray_h < <(tray_icon)
 xdotool mousemove $((tray_x + tray_w / 2)) $((tray_y + tray_h / 2)) click 1
 waitfor 20 panel_hidden || fail "the tray icon did not close the panel"
 
-# 2. Return adds the application the filter leaves.
+# 2. Return adds the application typed: "UXTerm" holds "xterm" too and comes
+# first by name.
 open_apps_page
 choose_add_app
 xdotool windowactivate --sync "$(chooser)" 2>/dev/null
-xdotool type --delay 40 "edi"
+xdotool type --delay 40 "xterm"
 keys Return
 waitfor 10 chooser_gone || fail "Return did not close the chooser"
-waitfor 10 holds org.example.Editor ||
-    fail "Return added nothing; the rules: $(rules | tr '\n' ' ')"
-holds org.example.Mail && fail "Return added the application the filter hid"
-echo "ok: Return in the chooser added the application"
+waitfor 10 holds org.example.XTerm ||
+    fail "Return did not add XTerm; the rules: $(rules | tr '\n' ' ')"
+for other in UXTerm Editor Mail; do
+    holds "org.example.$other" && fail "Return added $other, not what was typed"
+done
+echo "ok: Return in the chooser added the application typed"
 exit 0

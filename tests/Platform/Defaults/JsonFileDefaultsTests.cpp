@@ -185,7 +185,7 @@ TEST_F(JsonFileDefaultsTest, AnUnusableValueIsKeptAsideBesideTheFile) {
     ASSERT_TRUE(defaults.keepAside("settings"));
     EXPECT_EQ(json::parse(readText(file().string() + ".settings.corrupt")),
               json::parse(R"({"$data": "!!!"})"));
-    EXPECT_TRUE(fs::exists(file().string() + ".settings.corrupt.1"));
+    EXPECT_FALSE(fs::exists(file().string() + ".settings.corrupt.1")) << "kept once";
     // A key that would name another place is not used for a file name.
     EXPECT_FALSE(defaults.keepAside("../escape"));
     EXPECT_EQ(readText(file()), text);
@@ -324,6 +324,53 @@ TEST_F(JsonFileDefaultsTest, AFileWithANameWrittenTwiceIsCopiedAsideBeforeItIsRe
                                              "kept as defaults.json.corrupt before it is "
                                              "rewritten");
     }
+}
+
+// A tool that puts the same file back before every launch: one copy of each
+// content, whatever the number of launches.
+TEST_F(JsonFileDefaultsTest, AFileKeptAsideOnceIsNotCopiedAgainAtEveryLaunch) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a name written twice", R"({"onboardingShown": false, "onboardingShown": true})"},
+        {"unparsable", "{\"flag\": tru"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        for (int launch = 0; launch < 5; ++launch) {
+            writeFile(c.text);
+            capture.sink().clear();
+            ASSERT_TRUE(JsonFileDefaults(file()).setBool("later", true));
+            if (launch > 0)
+                EXPECT_NE(capture.messages().back().find("already kept as defaults.json.corrupt"),
+                          std::string::npos);
+        }
+        EXPECT_EQ(folderEntries(),
+                  (std::vector<std::string>{"defaults.json", "defaults.json.corrupt"}));
+        EXPECT_EQ(readText(file().string() + ".corrupt"), c.text);
+        // Another content is kept beside it, after the highest number taken.
+        writeText(file().parent_path() / "defaults.json.corrupt.7", "older");
+        writeFile(c.text + " ");
+        ASSERT_TRUE(JsonFileDefaults(file()).setBool("later", true));
+        EXPECT_EQ(readText(file().string() + ".corrupt.8"), c.text + " ");
+    }
+}
+
+TEST_F(JsonFileDefaultsTest, AThousandOldCopiesNeverMakeASaveFail) {
+    writeFile("first");
+    JsonFileDefaults(file()).setBool("a", true);
+    for (int i = 1; i < 1000; ++i)
+        writeText(file().parent_path() / ("defaults.json.corrupt." + std::to_string(i)),
+                  "copy " + std::to_string(i));
+    const std::string twice = R"({"a": true, "a": false})";
+    writeFile(twice);
+    ASSERT_TRUE(JsonFileDefaults(file()).setBool("b", true));
+    EXPECT_EQ(readText(file().string() + ".corrupt.1000"), twice);
+    writeFile("unparsable");
+    ASSERT_TRUE(JsonFileDefaults(file()).setBool("b", true));
+    EXPECT_EQ(readText(file().string() + ".corrupt.1001"), "unparsable");
 }
 
 TEST_F(JsonFileDefaultsTest, AFileThatWasReadIsWrittenBackCompactlyWhereIndentedItWouldNotFit) {

@@ -55,14 +55,45 @@ AppChooser::AppChooser(std::vector<DesktopEntries::Installed> applications, QWid
 std::vector<DesktopEntries::Installed>
 AppChooser::shown(std::vector<DesktopEntries::Installed> applications, const QString& filter) {
     const QString wanted = filter.trimmed();
-    std::erase_if(applications, [&wanted](const DesktopEntries::Installed& app) {
-        return !wanted.isEmpty() && !qs(app.entry.name).contains(wanted, Qt::CaseInsensitive);
+    struct Ranked {
+        int rank;
+        QString name;
+        DesktopEntries::Installed app;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(applications.size());
+    for (auto& app : applications) {
+        QString name = qs(app.entry.name);
+        const std::optional<int> rank = matchRank(name, wanted);
+        if (rank)
+            ranked.push_back({*rank, std::move(name), std::move(app)});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
-    std::stable_sort(applications.begin(), applications.end(),
-                     [](const DesktopEntries::Installed& a, const DesktopEntries::Installed& b) {
-                         return qs(a.entry.name).compare(qs(b.entry.name), Qt::CaseInsensitive) < 0;
-                     });
+    applications.clear();
+    for (auto& entry : ranked)
+        applications.push_back(std::move(entry.app));
     return applications;
+}
+
+std::optional<int> AppChooser::matchRank(const QString& name, const QString& wanted) {
+    if (wanted.isEmpty())
+        return 0;
+    if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+        return 0;
+    if (name.startsWith(wanted, Qt::CaseInsensitive))
+        return 1;
+    int at = name.indexOf(wanted, 1, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    for (; at > 0; at = name.indexOf(wanted, at + 1, Qt::CaseInsensitive)) {
+        if (!name.at(at - 1).isLetterOrNumber())
+            return 2;
+    }
+    return 3;
 }
 
 QRect AppChooser::beside(const QRect& panel, const QRect& screen, const QSize& size) {

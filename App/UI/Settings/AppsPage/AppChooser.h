@@ -31,9 +31,15 @@ public:
     explicit AppChooser(std::vector<DesktopEntries::Installed> applications,
                         QWidget* parent = nullptr);
 
-    // Those whose name holds `filter` (ignoring case), sorted by name.
+    // Those whose name holds `filter` (ignoring case): the name that is the
+    // text itself first, then names that start with it, then names with a
+    // word that starts with it, then the rest; by name within each. The first
+    // row is selected, so Return adds what was typed.
     static std::vector<DesktopEntries::Installed>
     shown(std::vector<DesktopEntries::Installed> applications, const QString& filter);
+    // Where `name` ranks for `wanted` (0 best), or none when it does not hold
+    // it; every name ranks 0 for an empty filter.
+    static std::optional<int> matchRank(const QString& name, const QString& wanted);
     // Where the chooser goes: left of the panel where the screen has room,
     // else right of it, top-aligned with it, inside the screen.
     static QRect beside(const QRect& panel, const QRect& screen, const QSize& size);
