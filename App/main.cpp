@@ -16,6 +16,7 @@
 #include "Platform/Appearance/AppearanceSource.h"
 #include "Platform/Compositing/X11ServerTime.h"
 #include "Platform/Desktop/ActiveApplication.h"
+#include "Platform/Log/LogRateLimit.h"
 #include "Platform/Session/DisplaySession.h"
 
 #include <QApplication>
@@ -174,6 +175,10 @@ int main(int argc, char** argv) {
                      [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
+    // The last word on what came from outside: lines held back by limits that
+    // live as long as the process (the screen's compositing) and whose timers
+    // will not run now.
+    LogRateLimit::flushAll();
     stopWorkerThreads();
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Dispatch/EventLoopQueue.h"
 
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -31,6 +32,11 @@ const std::shared_ptr<DispatchQueue>& defaultMain() {
 }
 
 } // namespace
+
+double DispatchQueue::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::shared_ptr<DispatchQueue> DispatchQueue::mainShared() {
     std::lock_guard lock(mainMutex());

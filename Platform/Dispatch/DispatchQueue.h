@@ -16,6 +16,10 @@ public:
     // Runs `work` on the queue after `seconds` (monotonic clock); negative or
     // non-finite delays count as 0. Safe from any thread.
     virtual void asyncAfter(double seconds, std::function<void()> work) = 0;
+    // The clock delays count on, in seconds (monotonic; only differences mean
+    // anything). Those that time work by it read it here, so that a test's
+    // manual queue moves their time too.
+    virtual double now() const;
 
     // The main queue: the application drives it from its event loop, tests
     // install a ManualQueue. Until one is installed, an EventLoopQueue that

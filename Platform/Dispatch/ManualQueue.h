@@ -18,7 +18,7 @@ public:
     void asyncAfter(double seconds, std::function<void()> work) override;
 
     // The virtual time in seconds, starting at 0.
-    double now() const;
+    double now() const override;
     // Runs every item due now, including those they post for now; returns how many ran.
     std::size_t runUntilIdle();
     // Moves the clock forward by `seconds`, running items in due order as their

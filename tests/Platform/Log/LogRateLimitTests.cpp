@@ -159,16 +159,64 @@ TEST_F(LogRateLimitTest, AFloodWritesABoundedNumberOfLines) {
     EXPECT_EQ(lineOf(written.back().message), kinds[((count - 1) * 7 / 3) % kinds.size()]);
 }
 
-// A host that restarts every few seconds: more than the burst and the quiet
-// spell's line an interval wait for the interval's end.
+// A host that restarts every few seconds, each start a quiet spell of its
+// own: once the quiet spells' budget is spent, one a minute is written at
+// once and the others wait for the interval's end.
 TEST_F(LogRateLimitTest, ALoopSlowerThanTheSettleTimeIsBoundedToo) {
     const auto loop = limit();
-    for (int event = 0; event < 100; ++event)
+    const double seconds = 300;
+    for (int event = 0; event * 3.0 < seconds; ++event)
         info(*loop, event * 3.0, "a tray host appeared");
-    runUntil(400);
-    const std::size_t perInterval = 1 + 1 + 1;
-    EXPECT_LE(written.size(), perInterval * (300 / LogRateLimit::defaultInterval + 1));
+    runUntil(seconds + 100);
+    const double intervals = seconds / LogRateLimit::defaultInterval;
+    // The burst of each interval, the quiet spells' budget and what grows back.
+    EXPECT_LE(written.size(), (intervals + 1) + LogRateLimit::quietLines + intervals);
     expectAllAccountedFor({{"a tray host appeared", 100}});
+    for (std::size_t i = 1; i < written.size(); ++i)
+        EXPECT_LE(written[i].at - written[i - 1].at, LogRateLimit::defaultInterval + 0.1);
+}
+
+// Bursts within one interval, each ending in another state: the newest
+// state of each is the last word within the settle time, up to the quiet
+// spells' budget; once it is spent, the next waits for it to grow back, no
+// longer than an interval.
+TEST_F(LogRateLimitTest, EachBurstWithinTheIntervalShowsItsNewestStateWithinSeconds) {
+    const auto changes = limit(3);
+    const char* const composites = "the screen composites now";
+    const char* const noLonger = "the screen no longer composites";
+    struct Burst {
+        double start;
+        int flips;
+        // The longest the newest state waits after the burst's last event.
+        double wait;
+    };
+    const double settle = LogRateLimit::defaultSettle;
+    // The first flips 301 times from not compositing, the others an odd
+    // number of times from the last: each ends in the other state.
+    const std::vector<Burst> bursts{{1, 301, settle},
+                                    {40, 99, settle},
+                                    {52, 51, settle},
+                                    {70, 21, LogRateLimit::defaultInterval}};
+    std::map<std::string, std::uint64_t> events;
+    bool compositing = false;
+    for (const Burst& burst : bursts) {
+        double last = 0;
+        for (int flip = 0; flip < burst.flips; ++flip) {
+            compositing = !compositing;
+            const char* line = compositing ? composites : noLonger;
+            last = burst.start + flip * 0.1;
+            info(*changes, last, line);
+            ++events[line];
+        }
+        runUntil(last + burst.wait + 0.1);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(lineOf(written.back().message), compositing ? composites : noLonger)
+            << "the burst at " << burst.start;
+        EXPECT_GT(written.back().at, last) << "the burst at " << burst.start;
+    }
+    EXPECT_GT(written.back().at, 72 + settle + 1) << "the fourth burst waits for the budget";
+    runUntil(200);
+    expectAllAccountedFor(events);
 }
 
 // The count comes by itself: the quiet spell after the burst writes it, with
@@ -196,6 +244,67 @@ TEST_F(LogRateLimitTest, WhatIsHeldBackIsWrittenWhenTheLimitGoes) {
               (std::vector<std::string>{"one", "one (1 more since the last line like it)"}));
     runUntil(100);
     EXPECT_EQ(written.size(), 2u) << "its timers do nothing once it is gone";
+}
+
+// A limit that lives as long as the process (the screen's compositing) is
+// never destroyed: the application's end writes what it holds, and that of
+// every other live limit, in the order of their events.
+TEST_F(LogRateLimitTest, TheProgramsEndWritesWhatEveryLiveLimitHoldsBack) {
+    const auto compositing = limit(3);
+    const auto tray = limit();
+    const char* const composites = "the screen composites now";
+    const char* const noLonger = "the screen no longer composites";
+    for (int flip = 1; flip <= 301; ++flip)
+        info(*compositing, 10 + flip * 0.001, flip % 2 == 1 ? composites : noLonger);
+    info(*tray, 10.5, "a tray host appeared");
+    info(*tray, 10.6, "a tray host appeared");
+    auto gone = limit();
+    info(*gone, 10.7, "gone");
+    info(*gone, 10.8, "gone");
+    info(*gone, 10.9, "gone");
+    gone.reset();
+    note();
+    ASSERT_EQ(written.size(), 3u + 3u + 1u + 2u);
+    EXPECT_EQ(written.back().message, "gone (1 more since the last line like it)")
+        << "a limit that went wrote its own";
+    EXPECT_EQ(written[5].message, noLonger) << "until the end, the word is a stale one";
+
+    LogRateLimit::flushAll();
+    note();
+    const std::vector<std::string> all = messages();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 9, all.end()),
+              (std::vector<std::string>{
+                  "the screen no longer composites (146 more since the last line like it)",
+                  "the screen composites now (147 more since the last line like it)",
+                  "a tray host appeared"}));
+    runUntil(200);
+    EXPECT_EQ(written.size(), 12u) << "nothing twice";
+    expectAllAccountedFor(
+        {{composites, 151}, {noLonger, 150}, {"a tray host appeared", 2}, {"gone", 3}});
+}
+
+// An idle program wakes for nothing: a timer runs only while a line waits.
+TEST_F(LogRateLimitTest, NoTimerIsSetWhileNothingIsHeldBack) {
+    const auto changes = limit(2);
+    info(*changes, 0, "change");
+    info(*changes, 0.1, "change");
+    EXPECT_EQ(queue->pendingCount(), 0u) << "lines written at once";
+    info(*changes, 0.2, "change");
+    info(*changes, 0.3, "change");
+    EXPECT_EQ(queue->pendingCount(), 1u) << "one timer for the line held back";
+    runUntil(0.3 + LogRateLimit::defaultSettle + 0.1);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(queue->pendingCount(), 0u) << "none once it is written";
+
+    // A flood written whole by the interval's end leaves nothing behind either.
+    for (int event = 0; event < 1000; ++event)
+        info(*changes, 10 + event * 0.1, "change");
+    runUntil(200);
+    EXPECT_EQ(queue->pendingCount(), 0u);
+    // The next interval begins with the next line, whenever it comes.
+    info(*changes, 500, "change");
+    EXPECT_EQ(written.back().message, "change");
+    EXPECT_EQ(queue->pendingCount(), 0u);
 }
 
 TEST_F(LogRateLimitTest, KeepsTheLevelAndTheArguments) {
