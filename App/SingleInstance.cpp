@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -53,9 +54,13 @@ PrivateFolder privateFolder(std::vector<std::string>& passedOver) {
     }
     // Else a folder of ours: one in the temporary folder, which other users
     // may have taken first (or may swap for something else at any moment)...
-    const QString temporary =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (PrivateFolder folder = PrivateFolder::make(localPath(temporary)); folder.isOpen())
+    std::string temporaryPassedOver;
+    const std::string temporary = SingleInstance::temporaryFolder(&temporaryPassedOver);
+    if (!temporaryPassedOver.empty())
+        passedOver.push_back(std::move(temporaryPassedOver));
+    const std::string ours =
+        (temporary == "/" ? "" : temporary) + "/lumaret-" + std::to_string(::getuid());
+    if (PrivateFolder folder = PrivateFolder::make(ours); folder.isOpen())
         return folder;
     else
         passOver(folder, "");
@@ -86,6 +91,27 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 } // namespace
+
+std::string SingleInstance::temporaryFolder(std::string* passedOver) {
+    // Taken as the bytes it is: the folder is reached by name once, then
+    // through its descriptor, so a name that is not UTF-8 does as well.
+    const char* const value = std::getenv("TMPDIR");
+    if (value == nullptr || *value == '\0')
+        return "/tmp";
+    std::string folder = value;
+    struct stat status {};
+    if (folder.front() != '/' || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        // Never relative: two launches from two working folders would find
+        // two locks and both run.
+        if (passedOver != nullptr)
+            *passedOver =
+                "TMPDIR " + folder + " is not an existing folder named by an absolute path";
+        return "/tmp";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
 
 struct SingleInstance::Connection {
     UnixSocket socket;

@@ -95,11 +95,16 @@ public:
 
     // The first folder of this user alone (see PrivateFolder::open) of: the
     // user's runtime folder; a folder of ours made 0700 in the temporary
-    // folder, lumaret-<uid>; lumaret made 0700 in the user's cache folder.
+    // folder (see temporaryFolder), lumaret-<uid>; lumaret made 0700 in the
+    // user's cache folder.
     // Every launch of the user settles on the same one. A folder passed over
     // is named in the log with the reason; none, with one line in the log,
     // when none can be had.
     static PrivateFolder defaultFolder();
+    // The temporary folder as the C library takes it, always absolute: TMPDIR
+    // where it names an existing folder by an absolute path, else /tmp. Why
+    // a TMPDIR that is set was passed over goes to `passedOver`.
+    static std::string temporaryFolder(std::string* passedOver = nullptr);
     // The socket's path, for messages.
     const QString& name() const { return name_; }
     // Connections from later launches still open.

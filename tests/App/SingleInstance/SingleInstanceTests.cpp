@@ -593,6 +593,64 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
     }
 }
 
+// Without a runtime folder, the temporary folder the lock goes in is always
+// absolute: a TMPDIR that names no folder by an absolute path is passed over
+// for /tmp, as the C library does, and never taken beside the working folder.
+TEST_F(SingleInstanceTest, TheTemporaryFolderIsAlwaysAnAbsoluteFolder) {
+    const std::string valid = folder / "tmp";
+    const std::string notUTF8 = folder / "tmp-\xff\xfe";
+    std::filesystem::create_directories(valid);
+    std::filesystem::create_directories(notUTF8);
+    std::filesystem::create_directories(folder / "relative");
+    std::filesystem::create_directories(folder / "home");
+    const std::string file = folder.write("a-file", "");
+    const std::string trailingSlash = valid + "//";
+    // A relative name that does name a folder from here.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } workingFolder;
+    std::filesystem::current_path(folder.path());
+    const struct {
+        const char* what;
+        const char* tmpdir;
+        std::string expected;
+        bool passedOver;
+    } cases[] = {
+        {"unset", nullptr, "/tmp", false},
+        {"empty", "", "/tmp", false},
+        {"missing", "/nonexistent/tmp", "/tmp", true},
+        {"relative", "relative", "/tmp", true},
+        {"not UTF-8 and missing", "/nonexistent/\xff\xfe", "/tmp", true},
+        {"a file, not a folder", file.c_str(), "/tmp", true},
+        {"valid", valid.c_str(), valid, false},
+        {"valid, with a trailing slash", trailingSlash.c_str(), valid, false},
+        {"valid though not UTF-8", notUTF8.c_str(), notUTF8, false},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment temporaryFolder("TMPDIR", c.tmpdir);
+        std::string passedOver;
+        EXPECT_EQ(SingleInstance::temporaryFolder(&passedOver), c.expected) << c.what;
+        EXPECT_EQ(!passedOver.empty(), c.passedOver) << c.what << ": " << passedOver;
+
+        ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", nullptr);
+        ScopedEnvironment homeFolder("HOME", folder / "home");
+        ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
+        ScopedLogCapture log;
+        const PrivateFolder chosen = SingleInstance::defaultFolder();
+        ASSERT_TRUE(chosen.isOpen()) << c.what;
+        // /tmp's lumaret-<uid> is another user's where they took the name
+        // first: then the cache folder, also absolute.
+        const std::string ours = c.expected + "/lumaret-" + std::to_string(::getuid());
+        EXPECT_TRUE(chosen.path() == ours || chosen.path() == folder / "home/.cache/lumaret")
+            << c.what << ": " << chosen.path();
+        ASSERT_EQ(log.messages().size(), 1u) << c.what;
+        // The log says why TMPDIR was passed over.
+        EXPECT_EQ(log.messages()[0].find("TMPDIR ") != std::string::npos, c.passedOver)
+            << log.messages()[0];
+    }
+}
+
 TEST_F(SingleInstanceTest, WithNoFolderOfOursEveryLaunchRunsAndOneLineSaysSo) {
     const std::string temporary = folder / "tmp";
     std::filesystem::create_directories(temporary);
