@@ -278,7 +278,9 @@ SingleInstance::Launch SingleInstance::takeOver() {
 
 SingleInstance::Launch SingleInstance::refuse(std::string why) {
     refusal_ = std::move(why);
-    Log::app().error("%{public}s", refusal_);
+    // The launch says it on its standard error (see refusal): on a terminal
+    // that is the one line, and the log keeps it.
+    Log::app().errorSaidOnStandardError("%{public}s", refusal_);
     return Launch::refused;
 }
 

@@ -64,7 +64,8 @@ public:
     // is waited for, up to `wait`. Never silent about something else at the
     // socket's or the lock's path: it is named in the log (and in `refusal`).
     Launch claim(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
-    // Why this launch was refused, in words for the user.
+    // Why this launch was refused, in words for the user, which the caller
+    // says on standard error (the log keeps it without a copy there).
     const std::string& refusal() const { return refusal_; }
     // A launch that finds Lumaret running hands nothing over and is refused
     // with `why` instead (it asks for something only a new instance does).
