@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumaret {
@@ -180,6 +181,8 @@ SingleInstance::Answer SingleInstance::notifyRunning(std::chrono::milliseconds c
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
         return Answer::nobody;
     }
+    if (completeRequest_)
+        std::exchange(completeRequest_, nullptr)(reopenRequest_);
     // The stream's end ends the request (all an earlier version reads); the
     // answer comes back on the same connection.
     if (!socket->sendAll(reopenRequest_.encode()) || !socket->finishSending())

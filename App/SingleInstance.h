@@ -78,7 +78,14 @@ public:
 
     // What this launch hands the running one; nothing but the request itself
     // unless set (the launch's tokens, from its environment).
-    void setReopenRequest(ReopenRequest request) { reopenRequest_ = std::move(request); }
+    // `completeRequest` adds what costs something to find out (the X
+    // server's time): it runs only once an instance of this user is reached,
+    // just before the request goes to it, and at most once.
+    using RequestCompletion = std::function<void(ReopenRequest&)>;
+    void setReopenRequest(ReopenRequest request, RequestCompletion completeRequest = {}) {
+        reopenRequest_ = std::move(request);
+        completeRequest_ = std::move(completeRequest);
+    }
     enum class Answer {
         nobody,       // no instance of this user listens on the socket
         acknowledged, // the running one took the request
@@ -137,6 +144,7 @@ private:
     std::unique_ptr<QSocketNotifier> serverNotifier_;
     ReopenHandler onReopen_;
     ReopenRequest reopenRequest_;
+    RequestCompletion completeRequest_;
     std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
     std::uint64_t nextId_ = 0;
     // Lets a timeout still queued after this object is gone do nothing.

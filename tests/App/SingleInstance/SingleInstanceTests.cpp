@@ -211,6 +211,36 @@ TEST_F(SingleInstanceTest, ALaunchThatMustNotHandOverIsRefusedAndAsksNothing) {
     EXPECT_EQ(reopened, 0);
 }
 
+// What costs something to find out (the X server's time, over a connection of
+// its own) is found out only by a launch that hands over: never by the first
+// launch, nor by one refused before it asks.
+TEST_F(SingleInstanceTest, OnlyALaunchThatHandsOverCompletesItsRequest) {
+    int completions = 0;
+    const auto complete = [&](ReopenRequest& request) {
+        ++completions;
+        request.userTime = 4242;
+    };
+    SingleInstance first(socketPath());
+    first.setReopenRequest({}, complete);
+    ASSERT_EQ(first.claim(), Launch::first);
+    std::vector<ReopenRequest> received;
+    first.serve([&](const ReopenRequest& request) { received.push_back(request); });
+    EXPECT_EQ(completions, 0) << "the first launch";
+
+    SingleInstance refused(socketPath());
+    refused.setReopenRequest({}, complete);
+    refused.refuseHandOver("quit the running one first");
+    EXPECT_EQ(refused.claim(), Launch::refused);
+    EXPECT_EQ(completions, 0) << "a launch refused before it asks";
+
+    SingleInstance later(socketPath());
+    later.setReopenRequest({"kwin-5-1", ""}, complete);
+    EXPECT_EQ(whileServing([&] { return later.claim(); }), Launch::handedOver);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (ReopenRequest{"kwin-5-1", "", 4242}));
+}
+
 TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
     constexpr int launches = 8;
     for (int round = 0; round < 5; ++round) {
