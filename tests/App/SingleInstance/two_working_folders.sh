@@ -46,14 +46,15 @@ waitfor() {
 }
 
 mkdir -p "$tmp/home" "$tmp/config" "$tmp/devices" "$tmp/one" "$tmp/two"
-# Lumaret from the folder $1 of $tmp, started through `$@` after it.
+# Becomes Lumaret run from the folder $1 of $tmp, started through `$@` after
+# it: run it in a subshell of its own (or in the background).
 launch() {
     local where=$1
     shift
-    (cd "$tmp/$where" && exec "$@" env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
+    cd "$tmp/$where" && exec "$@" env -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
         -u DBUS_SESSION_BUS_ADDRESS -u XDG_CACHE_HOME HOME="$tmp/home" \
         XDG_CONFIG_HOME="$tmp/config" TMPDIR=/nonexistent QT_QPA_PLATFORM=offscreen \
-        LUMARET_DEVICE_ROOT="$tmp/devices" LUMARET_LOG_STDERR=1 "$bin")
+        LUMARET_DEVICE_ROOT="$tmp/devices" LUMARET_LOG_STDERR=1 "$bin"
 }
 
 launch one >"$tmp/first.log" 2>&1 &
@@ -63,7 +64,7 @@ lock_folder="/tmp/lumaret-$(id -u)"
 [ -S "$lock_folder/lumaret.socket" ] || fail "no socket in $lock_folder"
 
 # The second, from another folder, hands over to the first and leaves.
-launch two timeout 30 >"$tmp/second.log" 2>&1
+(launch two timeout 30) >"$tmp/second.log" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "the second launch ended with status $status"
 grep -q "already running" "$tmp/second.log" || fail "the second launch did not hand over"
