@@ -376,7 +376,7 @@ bool AppDelegate::applicationShouldHandleReopen(const ReopenRequest& request) {
     PanelController& panel = PanelController::shared();
     panel.reopen(welcome ? std::string() : request.activationToken, request.userTime);
     if (welcome && panel.panel() != nullptr && panel.panel()->windowHandle() != nullptr) {
-        whenOnScreen(*panel.panel()->windowHandle(), PanelReopen::activationCheckDelay,
+        whenOnScreen(*panel.panel()->windowHandle(), panelOnScreenWait,
                      [self = self_, token = request.activationToken, time = request.userTime] {
                          if (*self && (*self)->onboarding_)
                              (*self)->onboarding_->bringForward(token, time);

@@ -37,9 +37,10 @@ waitfor 10 active_is "$other" || fail "the click did not activate the other wind
 # Our windows, bottom to top, as the window manager stacks them.
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ','; }
 ours_on_top() {
-    local id top=""
+    local id top="" ours
+    ours=" $(xdotool search --classname lumaret | xargs printf '0x%x ') "
     for id in $(stacking); do
-        case " $(xdotool search --classname lumaret | xargs printf '0x%x ') " in
+        case "$ours" in
         *" $id "*) top=$id ;;
         esac
     done
@@ -64,10 +65,18 @@ echo "ok ($mode): after a click elsewhere, a second launch made the welcome wind
     "$(LC_ALL=C awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
 # The panel's own looks, within half a second, leave it where it is: the
 # welcome window stays in front, and the panel stays open.
-welcome_behind() { ! welcome_forward; }
-waitfor 2 welcome_behind && fail "the welcome window did not stay in front"
+# True while `$@` holds, for at least $1 - 1 seconds (whatever each try costs).
+holds_for() {
+    local end=$((SECONDS + $1))
+    shift
+    while ((SECONDS < end)); do
+        "$@" >/dev/null 2>&1 || return 1
+        sleep 0.1
+    done
+}
+holds_for 2 welcome_forward || fail "the welcome window did not stay in front"
 panel_visible || fail "the panel closed"
-echo "ok ($mode): two seconds later the welcome window is still in front and the panel open" \
+echo "ok ($mode): past the panel's own looks the welcome window is still in front and the panel open" \
     "(stacking, bottom to top: $(stacking); the welcome window $(printf '0x%x' "$welcome")," \
     "the panel $(printf '0x%x' "$(panel_window)"))"
 exit 0
