@@ -12,6 +12,7 @@
 #include "App/System/PointerFreeze.h"
 #include "App/System/Volume.h"
 #include "App/UI/OnboardingWindowController.h"
+#include "App/UI/Panel/LumaretPanel.h"
 #include "App/UI/Panel/MainMenu.h"
 #include "App/UI/Panel/Pages/PageRules.h"
 #include "App/UI/Panel/PanelActions.h"
@@ -21,6 +22,7 @@
 #include "App/UI/StatusItemInk.h"
 #include "App/UI/StatusMenu.h"
 #include "App/UI/TrayPaintWatch.h"
+#include "App/UI/WhenOnScreen.h"
 #include "App/Updates.h"
 #include "Kit/Touch/TrackpadActuator.h"
 #include "Kit/Touch/TrackpadMonitor.h"
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace lumaret {
 
@@ -365,7 +368,20 @@ bool AppDelegate::applicationShouldHandleReopen(const ReopenRequest& request) {
                     std::string(request.startupId.empty() ? "no" : "with a"),
                     std::string(request.userTime ? "with a" : "no"));
     EdgeController::shared().refreshAbilities();
-    PanelController::shared().reopen(request.activationToken, request.userTime);
+    // An open welcome window is what the user has to act on: it comes forward
+    // after the panel, so that it ends on top, and takes the token (a
+    // compositor honours one once). A panel just shown is activated once its
+    // window is mapped: the welcome window waits for that.
+    const bool welcome = onboarding_ && onboarding_->isOpen();
+    PanelController& panel = PanelController::shared();
+    panel.reopen(welcome ? std::string() : request.activationToken, request.userTime);
+    if (welcome && panel.panel() != nullptr && panel.panel()->windowHandle() != nullptr) {
+        whenOnScreen(*panel.panel()->windowHandle(), panelOnScreenWait,
+                     [self = self_, token = request.activationToken, time = request.userTime] {
+                         if (*self && (*self)->onboarding_)
+                             (*self)->onboarding_->bringForward(token, time);
+                     });
+    }
     // The launcher that started the later launch stops showing a start under way.
     if (!request.startupId.empty())
         WindowActivation::shared().completeStartup(request.startupId);

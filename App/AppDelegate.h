@@ -36,6 +36,10 @@ public:
     // Seconds the launch gives the tray host of the session bus to answer
     // (its loop free) before it goes on as without a tray.
     static constexpr double trayAnswerWait = 2.0;
+    // Seconds the welcome window, brought forward by a later launch, waits
+    // for the panel shown before it to be on screen; it comes all the same
+    // then (a window manager maps a window well within it).
+    static constexpr double panelOnScreenWait = 2.0;
 
     // What the delegate asks of the event tap and the pointer hold.
     struct EventTapHooks {

@@ -43,9 +43,10 @@ std::string CommandLine::helpText() {
            "\n"
            "Environment:\n"
            "  LUMARET_TOUCH_REPLAY=FILE  play the touchpad recording FILE instead of the\n"
-           "                             touchpads; two to try (a slide on the right\n"
-           "                             edge, a double tap in a corner), with a\n"
-           "                             description of the format, are in\n"
+           "                             touchpads (quit a running Lumaret first: a launch\n"
+           "                             with it while one runs is refused); two to try\n"
+           "                             (a slide on the right edge, a double tap in a\n"
+           "                             corner), with a description of the format, are in\n"
            "                             " +
            recordingsFolder() +
            "\n"

@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumaret {
@@ -53,9 +55,13 @@ PrivateFolder privateFolder(std::vector<std::string>& passedOver) {
     }
     // Else a folder of ours: one in the temporary folder, which other users
     // may have taken first (or may swap for something else at any moment)...
-    const QString temporary =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("lumaret-%1").arg(::getuid()));
-    if (PrivateFolder folder = PrivateFolder::make(localPath(temporary)); folder.isOpen())
+    std::string temporaryPassedOver;
+    const std::string temporary = SingleInstance::temporaryFolder(&temporaryPassedOver);
+    if (!temporaryPassedOver.empty())
+        passedOver.push_back(std::move(temporaryPassedOver));
+    const std::string ours =
+        (temporary == "/" ? "" : temporary) + "/lumaret-" + std::to_string(::getuid());
+    if (PrivateFolder folder = PrivateFolder::make(ours); folder.isOpen())
         return folder;
     else
         passOver(folder, "");
@@ -86,6 +92,27 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 } // namespace
+
+std::string SingleInstance::temporaryFolder(std::string* passedOver) {
+    // Taken as the bytes it is: the folder is reached by name once, then
+    // through its descriptor, so a name that is not UTF-8 does as well.
+    const char* const value = std::getenv("TMPDIR");
+    if (value == nullptr || *value == '\0')
+        return "/tmp";
+    std::string folder = value;
+    struct stat status {};
+    if (folder.front() != '/' || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        // Never relative: two launches from two working folders would find
+        // two locks and both run.
+        if (passedOver != nullptr)
+            *passedOver =
+                "TMPDIR " + folder + " is not an existing folder named by an absolute path";
+        return "/tmp";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
 
 struct SingleInstance::Connection {
     UnixSocket socket;
@@ -154,6 +181,8 @@ SingleInstance::Answer SingleInstance::notifyRunning(std::chrono::milliseconds c
         Log::app().error("the single-instance socket belongs to another user; ignoring it");
         return Answer::nobody;
     }
+    if (completeRequest_)
+        std::exchange(completeRequest_, nullptr)(reopenRequest_);
     // The stream's end ends the request (all an earlier version reads); the
     // answer comes back on the same connection.
     if (!socket->sendAll(reopenRequest_.encode()) || !socket->finishSending())
@@ -252,7 +281,9 @@ SingleInstance::Launch SingleInstance::takeOver() {
 
 SingleInstance::Launch SingleInstance::refuse(std::string why) {
     refusal_ = std::move(why);
-    Log::app().error("%{public}s", refusal_);
+    // The launch says it on its standard error (see refusal): on a terminal
+    // that is the one line, and the log keeps it.
+    Log::app().errorSaidOnStandardError("%{public}s", refusal_);
     return Launch::refused;
 }
 

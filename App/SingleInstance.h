@@ -64,7 +64,8 @@ public:
     // is waited for, up to `wait`. Never silent about something else at the
     // socket's or the lock's path: it is named in the log (and in `refusal`).
     Launch claim(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
-    // Why this launch was refused, in words for the user.
+    // Why this launch was refused, in words for the user, which the caller
+    // says on standard error (the log keeps it without a copy there).
     const std::string& refusal() const { return refusal_; }
     // A launch that finds Lumaret running hands nothing over and is refused
     // with `why` instead (it asks for something only a new instance does).
@@ -77,7 +78,14 @@ public:
 
     // What this launch hands the running one; nothing but the request itself
     // unless set (the launch's tokens, from its environment).
-    void setReopenRequest(ReopenRequest request) { reopenRequest_ = std::move(request); }
+    // `completeRequest` adds what costs something to find out (the X
+    // server's time): it runs only once an instance of this user is reached,
+    // just before the request goes to it, and at most once.
+    using RequestCompletion = std::function<void(ReopenRequest&)>;
+    void setReopenRequest(ReopenRequest request, RequestCompletion completeRequest = {}) {
+        reopenRequest_ = std::move(request);
+        completeRequest_ = std::move(completeRequest);
+    }
     enum class Answer {
         nobody,       // no instance of this user listens on the socket
         acknowledged, // the running one took the request
@@ -95,11 +103,16 @@ public:
 
     // The first folder of this user alone (see PrivateFolder::open) of: the
     // user's runtime folder; a folder of ours made 0700 in the temporary
-    // folder, lumaret-<uid>; lumaret made 0700 in the user's cache folder.
+    // folder (see temporaryFolder), lumaret-<uid>; lumaret made 0700 in the
+    // user's cache folder.
     // Every launch of the user settles on the same one. A folder passed over
     // is named in the log with the reason; none, with one line in the log,
     // when none can be had.
     static PrivateFolder defaultFolder();
+    // The temporary folder as the C library takes it, always absolute: TMPDIR
+    // where it names an existing folder by an absolute path, else /tmp. Why
+    // a TMPDIR that is set was passed over goes to `passedOver`.
+    static std::string temporaryFolder(std::string* passedOver = nullptr);
     // The socket's path, for messages.
     const QString& name() const { return name_; }
     // Connections from later launches still open.
@@ -131,6 +144,7 @@ private:
     std::unique_ptr<QSocketNotifier> serverNotifier_;
     ReopenHandler onReopen_;
     ReopenRequest reopenRequest_;
+    RequestCompletion completeRequest_;
     std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
     std::uint64_t nextId_ = 0;
     // Lets a timeout still queued after this object is gone do nothing.

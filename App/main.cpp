@@ -103,13 +103,8 @@ int main(int argc, char** argv) {
     // A launcher's tokens, for the running Lumaret to bring its panel forward
     // with, should this launch hand over to it. Read before the toolkit
     // starts: its X11 platform takes the startup id out of the environment.
-    ReopenRequest launchTokens = ReopenRequest::fromEnvironment();
+    const ReopenRequest launchTokens = ReopenRequest::fromEnvironment();
     QApplication app(argc, argv);
-    // Without a launcher's time, the X server's now: this launch is what the
-    // user did last, and a running Lumaret on X brings its panel forward as
-    // of then.
-    if (!launchTokens.userTime && QGuiApplication::platformName() == QLatin1String("xcb"))
-        launchTokens.userTime = readX11ServerTime(std::chrono::milliseconds(200));
     Log::app().info("display session %{public}s, Qt platform %{public}s",
                     std::string(toString(currentDisplaySession())),
                     QGuiApplication::platformName().toStdString());
@@ -132,7 +127,14 @@ int main(int argc, char** argv) {
     // Settled before anything else starts: exactly one of two launches at the
     // same moment goes on.
     SingleInstance instance;
-    instance.setReopenRequest(launchTokens);
+    // Without a launcher's time, the X server's now: this launch is what the
+    // user did last, and a running Lumaret on X brings its panel forward as
+    // of then. Read over a connection of its own, so only by a launch that
+    // hands over.
+    instance.setReopenRequest(launchTokens, [](ReopenRequest& request) {
+        if (!request.userTime && QGuiApplication::platformName() == QLatin1String("xcb"))
+            request.userTime = readX11ServerTime(std::chrono::milliseconds(200));
+    });
     // The touchpads (or their recording) are chosen once, when an instance
     // starts: a running one cannot take up this launch's recording.
     if (isSet("LUMARET_TOUCH_REPLAY"))

@@ -194,12 +194,14 @@ std::string Logger::format(std::string_view format, std::span<const LogValue> va
     return out;
 }
 
-void Logger::log(LogLevel level, std::string_view format, std::span<const LogValue> values) const {
+void Logger::log(LogLevel level, std::string_view format, std::span<const LogValue> values,
+                 bool saidOnStandardError) const {
     LogRecord record;
     record.level = level;
     record.subsystem = subsystem_;
     record.category = category_;
     record.message = Logger::format(format, values);
+    record.saidOnStandardError = saidOnStandardError;
     if (const auto sink = LogSink::current())
         sink->write(record);
 }

@@ -43,7 +43,9 @@ public:
     const std::string& subsystem() const { return subsystem_; }
     const std::string& category() const { return category_; }
 
-    void log(LogLevel level, std::string_view format, std::span<const LogValue> values) const;
+    // `saidOnStandardError`: see LogRecord.
+    void log(LogLevel level, std::string_view format, std::span<const LogValue> values,
+             bool saidOnStandardError = false) const;
 
     template <class... Args> void debug(std::string_view format, const Args&... args) const {
         record(LogLevel::debug, format, args...);
@@ -59,6 +61,13 @@ public:
     }
     template <class... Args> void fault(std::string_view format, const Args&... args) const {
         record(LogLevel::fault, format, args...);
+    }
+    // An error the program also says on its standard error itself (why a
+    // launch ends): kept in the log, but not copied to standard error again.
+    template <class... Args>
+    void errorSaidOnStandardError(std::string_view format, const Args&... args) const {
+        const std::vector<LogValue> values{toLogValue(args)...};
+        log(LogLevel::error, format, values, true);
     }
 
     // Fills the placeholders of `format`; missing arguments print as "<missing>",

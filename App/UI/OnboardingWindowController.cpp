@@ -4,6 +4,7 @@
 #include "App/UI/OnboardingView.h"
 #include "App/UI/WindowFit.h"
 #include "App/UI/WindowPlacement.h"
+#include "Platform/Compositing/WindowActivation.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace lumaret {
 
@@ -99,6 +101,14 @@ void OnboardingWindowController::show() {
     });
     window_->raise();
     window_->activateWindow();
+}
+
+bool OnboardingWindowController::bringForward(const std::string& activationToken,
+                                              std::optional<std::uint32_t> userTime) {
+    if (!isOpen() || window_->windowHandle() == nullptr)
+        return false;
+    WindowActivation::shared().activate(*window_->windowHandle(), activationToken, userTime);
+    return true;
 }
 
 void OnboardingWindowController::windowWillClose() {

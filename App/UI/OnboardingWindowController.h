@@ -6,8 +6,11 @@
 #include <QRect>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QScreen;
 
@@ -34,6 +37,12 @@ public:
     // content up to what the screen's available area leaves with the window
     // manager's frame, and lies wholly inside that area.
     void show();
+    // A later launch asked for Lumaret while the window is open: it comes
+    // forward with the launch's xdg-activation token (empty without one) or
+    // X server time, as the panel does. False, and nothing done, when the
+    // window is not open.
+    bool bringForward(const std::string& activationToken, std::optional<std::uint32_t> userTime);
+    bool isOpen() const { return window_ && window_->isVisible(); }
 
     // Called when the window has been asked to close ("Later", "Done", its
     // close button).

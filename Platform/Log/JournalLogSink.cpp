@@ -57,7 +57,7 @@ void JournalLogSink::write(const LogRecord& record) {
     journal_({"MESSAGE=" + record.message, "PRIORITY=" + std::to_string(priorityOf(record.level)),
               "SYSLOG_IDENTIFIER=lumaret", "SUBSYSTEM=" + record.subsystem,
               "CATEGORY=" + record.category});
-    if (alsoStream_) {
+    if (alsoStream_ && !record.saidOnStandardError) {
         const std::string line = "[" + record.subsystem + ":" + record.category + "] " +
                                  toString(record.level) + ": " + record.message + "\n";
         // One write per line, so that lines from several threads stay whole.

@@ -16,6 +16,9 @@ struct LogRecord {
     std::string subsystem;
     std::string category;
     std::string message;
+    // The program says this on its standard error itself, in its own words:
+    // a sink that copies the log there leaves it out, so it is said once.
+    bool saidOnStandardError = false;
 
     bool operator==(const LogRecord&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "Platform/Multitouch/LibraryLog.h"
 
+#include "Kit/Text/UTF8.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -12,7 +14,8 @@ void write(std::int32_t level, const std::string& message) {
     if (const MTLogFunction function = installed.load())
         function(level, message.c_str());
     else
-        std::fprintf(stderr, "lumaret-multitouch: %s\n", message.c_str());
+        // Messages carry names from outside (a recording's path): one clean line.
+        std::fprintf(stderr, "lumaret-multitouch: %s\n", lumaret::displayableText(message).c_str());
 }
 } // namespace
 

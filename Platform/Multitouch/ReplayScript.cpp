@@ -219,8 +219,10 @@ ReplayScript ReplayScript::parse(std::string_view text) {
 
 ReplayScript ReplayScript::read(const char* path) {
     ReplayScript script;
+    // Named, so that a typo in the path shows; the log cleans it for showing.
     const auto failOpen = [&](int code) {
-        script.error = "cannot read the file: " + std::generic_category().message(code);
+        script.error = "cannot read the file " + std::string(path) + ": " +
+                       std::generic_category().message(code);
         return script;
     };
     // Non-blocking, so that a FIFO cannot hold the caller up at open.
@@ -230,7 +232,7 @@ ReplayScript ReplayScript::read(const char* path) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        script.error = "not a regular file";
+        script.error = std::string(path) + " is not a regular file";
         return script;
     }
     std::string line;

@@ -213,9 +213,14 @@ PanelReopen::Facts PanelController::reopenFacts(bool hasToken) const {
     WindowActivation& activation = WindowActivation::shared();
     // The display server's view where it has one: through XWayland the
     // toolkit may still hold the X focus while a Wayland window has the keys.
-    facts.active = applicationState() == Qt::ApplicationActive &&
-                   (!facts.visible || panel_->windowHandle() == nullptr ||
-                    activation.isActive(*panel_->windowHandle()));
+    // A window of ours brought forward over the panel after it (the welcome
+    // window) counts as the panel's own: the launch came forward.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    facts.active =
+        applicationState() == Qt::ApplicationActive &&
+        (!facts.visible || panel_->windowHandle() == nullptr ||
+         activation.isActive(*panel_->windowHandle()) ||
+         (focus != nullptr && focus != panel_->windowHandle() && activation.isActive(*focus)));
     facts.hasToken = hasToken;
     facts.needsToken = activation.needsToken();
     return facts;

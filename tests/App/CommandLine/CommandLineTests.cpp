@@ -34,6 +34,8 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         if (display)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LUMARET_LOG_STDERR"),
+                   logCopied ? QStringLiteral("1") : QStringLiteral("0"));
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(LUMARET_BINARY), arguments);
@@ -50,6 +52,8 @@ protected:
     }
 
     QTemporaryDir runtime;
+    // The log copied to standard error, as on a terminal.
+    bool logCopied = false;
 };
 
 TEST_F(CommandLine, HelpAndVersionPrintAndExitWithOrWithoutADisplay) {
@@ -84,7 +88,8 @@ TEST_F(CommandLine, AnUnknownOptionOrArgumentIsAUsageErrorThatNamesIt) {
 
 // Something listens on the runtime folder's socket as a running instance would,
 // but never answers: help, the version and a usage error never reach it; a
-// plain launch does, says that nobody answered, and fails.
+// plain launch does, says that nobody answered (once, the log copied to
+// standard error as on a terminal), and fails.
 TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
     const auto instance = lumaret::UnixSocket::listen(
         runtime.filePath(QStringLiteral("lumaret.socket")).toStdString(), 8);
@@ -93,14 +98,14 @@ TEST_F(CommandLine, HelpAndVersionLeaveARunningInstanceAlone) {
         run({QString::fromLatin1(argument)}, true);
         EXPECT_FALSE(instance->accept()) << argument;
     }
+    logCopied = true;
     const Outcome unanswered = run({}, true);
     EXPECT_EQ(unanswered.status, 1) << unanswered.err;
     EXPECT_EQ(unanswered.out, "");
-    EXPECT_NE(unanswered.err.find("lumaret: Lumaret is already running but did not answer at " +
-                                  runtime.filePath(QStringLiteral("lumaret.socket")).toStdString() +
-                                  "\n"),
-              std::string::npos)
-        << unanswered.err;
+    const std::string said = "Lumaret is already running but did not answer at " +
+                             runtime.filePath(QStringLiteral("lumaret.socket")).toStdString();
+    EXPECT_NE(unanswered.err.find("lumaret: " + said + "\n"), std::string::npos) << unanswered.err;
+    EXPECT_EQ(unanswered.err.find(said), unanswered.err.rfind(said)) << unanswered.err;
     EXPECT_TRUE(instance->accept());
 }
 

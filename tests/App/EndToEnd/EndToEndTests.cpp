@@ -336,11 +336,12 @@ TEST_F(EndToEnd, ASecondLaunchHandsOverToTheFirstAndLeaves) {
     EXPECT_EQ(replaying->exitCode(), 1);
     EXPECT_EQ(replaying->readAllStandardOutput().toStdString(), "");
     const std::string said = replaying->readAllStandardError().toStdString();
-    EXPECT_NE(said.find("lumaret: Lumaret is already running, so the touchpad recording in "
-                        "LUMARET_TOUCH_REPLAY was not played: quit the running Lumaret first, "
-                        "then launch it with LUMARET_TOUCH_REPLAY again\n"),
-              std::string::npos)
-        << said;
+    const std::string why = "Lumaret is already running, so the touchpad recording in "
+                            "LUMARET_TOUCH_REPLAY was not played: quit the running Lumaret "
+                            "first, then launch it with LUMARET_TOUCH_REPLAY again";
+    EXPECT_NE(said.find("lumaret: " + why + "\n"), std::string::npos) << said;
+    // Once, though the log is copied to standard error too.
+    EXPECT_EQ(said.find(why), said.rfind(why)) << said;
     EXPECT_EQ(app.state(), QProcess::Running);
     // It asked the first nothing: a launch after it is the second to ask.
     const auto asked = [&] {

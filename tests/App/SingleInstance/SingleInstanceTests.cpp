@@ -211,6 +211,36 @@ TEST_F(SingleInstanceTest, ALaunchThatMustNotHandOverIsRefusedAndAsksNothing) {
     EXPECT_EQ(reopened, 0);
 }
 
+// What costs something to find out (the X server's time, over a connection of
+// its own) is found out only by a launch that hands over: never by the first
+// launch, nor by one refused before it asks.
+TEST_F(SingleInstanceTest, OnlyALaunchThatHandsOverCompletesItsRequest) {
+    int completions = 0;
+    const auto complete = [&](ReopenRequest& request) {
+        ++completions;
+        request.userTime = 4242;
+    };
+    SingleInstance first(socketPath());
+    first.setReopenRequest({}, complete);
+    ASSERT_EQ(first.claim(), Launch::first);
+    std::vector<ReopenRequest> received;
+    first.serve([&](const ReopenRequest& request) { received.push_back(request); });
+    EXPECT_EQ(completions, 0) << "the first launch";
+
+    SingleInstance refused(socketPath());
+    refused.setReopenRequest({}, complete);
+    refused.refuseHandOver("quit the running one first");
+    EXPECT_EQ(refused.claim(), Launch::refused);
+    EXPECT_EQ(completions, 0) << "a launch refused before it asks";
+
+    SingleInstance later(socketPath());
+    later.setReopenRequest({"kwin-5-1", ""}, complete);
+    EXPECT_EQ(whileServing([&] { return later.claim(); }), Launch::handedOver);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (ReopenRequest{"kwin-5-1", "", 4242}));
+}
+
 TEST_F(SingleInstanceTest, LaunchesAtTheSameMomentLeaveExactlyOneRunning) {
     constexpr int launches = 8;
     for (int round = 0; round < 5; ++round) {
@@ -590,6 +620,64 @@ TEST_F(SingleInstanceTest, TwoLaunchesSettleOnOneFolderOfOursWhateverTheRuntimeF
         EXPECT_EQ(first.claim(), Launch::first) << c.what;
         first.serve([](const ReopenRequest&) {});
         EXPECT_EQ(whileServing([&] { return later.claim(); }), Launch::handedOver) << c.what;
+    }
+}
+
+// Without a runtime folder, the temporary folder the lock goes in is always
+// absolute: a TMPDIR that names no folder by an absolute path is passed over
+// for /tmp, as the C library does, and never taken beside the working folder.
+TEST_F(SingleInstanceTest, TheTemporaryFolderIsAlwaysAnAbsoluteFolder) {
+    const std::string valid = folder / "tmp";
+    const std::string notUTF8 = folder / "tmp-\xff\xfe";
+    std::filesystem::create_directories(valid);
+    std::filesystem::create_directories(notUTF8);
+    std::filesystem::create_directories(folder / "relative");
+    std::filesystem::create_directories(folder / "home");
+    const std::string file = folder.write("a-file", "");
+    const std::string trailingSlash = valid + "//";
+    // A relative name that does name a folder from here.
+    struct WorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    } workingFolder;
+    std::filesystem::current_path(folder.path());
+    const struct {
+        const char* what;
+        const char* tmpdir;
+        std::string expected;
+        bool passedOver;
+    } cases[] = {
+        {"unset", nullptr, "/tmp", false},
+        {"empty", "", "/tmp", false},
+        {"missing", "/nonexistent/tmp", "/tmp", true},
+        {"relative", "relative", "/tmp", true},
+        {"not UTF-8 and missing", "/nonexistent/\xff\xfe", "/tmp", true},
+        {"a file, not a folder", file.c_str(), "/tmp", true},
+        {"valid", valid.c_str(), valid, false},
+        {"valid, with a trailing slash", trailingSlash.c_str(), valid, false},
+        {"valid though not UTF-8", notUTF8.c_str(), notUTF8, false},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment temporaryFolder("TMPDIR", c.tmpdir);
+        std::string passedOver;
+        EXPECT_EQ(SingleInstance::temporaryFolder(&passedOver), c.expected) << c.what;
+        EXPECT_EQ(!passedOver.empty(), c.passedOver) << c.what << ": " << passedOver;
+
+        ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", nullptr);
+        ScopedEnvironment homeFolder("HOME", folder / "home");
+        ScopedEnvironment cacheFolder("XDG_CACHE_HOME", nullptr);
+        ScopedLogCapture log;
+        const PrivateFolder chosen = SingleInstance::defaultFolder();
+        ASSERT_TRUE(chosen.isOpen()) << c.what;
+        // /tmp's lumaret-<uid> is another user's where they took the name
+        // first: then the cache folder, also absolute.
+        const std::string ours = c.expected + "/lumaret-" + std::to_string(::getuid());
+        EXPECT_TRUE(chosen.path() == ours || chosen.path() == folder / "home/.cache/lumaret")
+            << c.what << ": " << chosen.path();
+        ASSERT_EQ(log.messages().size(), 1u) << c.what;
+        // The log says why TMPDIR was passed over.
+        EXPECT_EQ(log.messages()[0].find("TMPDIR ") != std::string::npos, c.passedOver)
+            << log.messages()[0];
     }
 }
 

@@ -152,13 +152,14 @@ TEST_F(ReplayEndToEnd, AMalformedLineStopsTheRecordingWithOneError) {
     EXPECT_EQ(records[1].message, "started trackpad 9 external size unknown");
 }
 
-TEST_F(ReplayEndToEnd, AMissingRecordingGivesNoDevice) {
-    ::setenv("LUMARET_TOUCH_REPLAY", "/nonexistent/recording.jsonl", 1);
+// The log names the file, cleaned to one line like any text from outside.
+TEST_F(ReplayEndToEnd, AMissingRecordingGivesNoDeviceAndTheLogNamesIt) {
+    ::setenv("LUMARET_TOUCH_REPLAY", "/nonexistent/record\ning\x1b[2J\xff.jsonl", 1);
     ScopedLogCapture log;
     EXPECT_EQ(TrackpadMonitor::shared().start(), 0);
-    EXPECT_THAT(
-        log.messages(),
-        ElementsAre("touch replay stopped: cannot read the file: No such file or directory"));
+    EXPECT_THAT(log.messages(),
+                ElementsAre("touch replay stopped: cannot read the file /nonexistent/record "
+                            "ing\uFFFD[2J\uFFFD.jsonl: No such file or directory"));
 }
 
 TEST_F(ReplayEndToEnd, NoPadActuatesSoTheFallbackIsLoggedOnce) {

@@ -91,6 +91,26 @@ TEST(JournalLogSink, CopiesEachLineToATerminalUnlessToldNotTo) {
     }
 }
 
+// What the program says on the terminal itself is said there once: the
+// journal keeps it, the copy leaves it out.
+TEST(JournalLogSink, LeavesWhatTheProgramSaysItselfOutOfTheCopy) {
+    ScopedEnvironment flag("LUMARET_LOG_STDERR", nullptr);
+    Terminal terminal;
+    ASSERT_GE(terminal.terminal, 0);
+    std::vector<std::vector<std::string>> entries;
+    JournalLogSink sink(terminal.terminal,
+                        [&](const std::vector<std::string>& fields) { entries.push_back(fields); });
+    LogRecord said = sample;
+    said.message = "Lumaret is already running but did not answer";
+    said.saidOnStandardError = true;
+    sink.write(said);
+    sink.write(sample);
+    EXPECT_EQ(terminal.read(), "[com.lumaret.Lumaret:app] error: event tap removed\r\n");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0][0], "MESSAGE=Lumaret is already running but did not answer");
+    EXPECT_EQ(entries[0][1], "PRIORITY=3");
+}
+
 TEST(LogSink, InstalledSinkReplacesTheSystemLogUntilRemoved) {
     const auto system = LogSink::current();
     ASSERT_NE(system, nullptr);

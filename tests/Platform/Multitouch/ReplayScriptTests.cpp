@@ -149,12 +149,14 @@ TEST_F(ReplayFile, RefusesAnEndlessLineWithoutReadingItAll) {
 }
 
 TEST_F(ReplayFile, RefusesWhatIsNotARegularFile) {
+    // Each names the file, so that a typo in the path shows.
     const auto missing = ReplayScript::read((path + ".missing").c_str());
     ASSERT_TRUE(missing.error);
-    EXPECT_EQ(missing.error->rfind("cannot read the file: ", 0), 0u) << *missing.error;
+    EXPECT_EQ(*missing.error,
+              "cannot read the file " + path + ".missing: No such file or directory");
     const auto directory = ReplayScript::read(::testing::TempDir().c_str());
     ASSERT_TRUE(directory.error);
-    EXPECT_EQ(*directory.error, "not a regular file");
+    EXPECT_EQ(*directory.error, ::testing::TempDir() + " is not a regular file");
 }
 
 } // namespace
