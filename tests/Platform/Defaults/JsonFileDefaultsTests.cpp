@@ -343,9 +343,10 @@ TEST_F(JsonFileDefaultsTest, AFileKeptAsideOnceIsNotCopiedAgainAtEveryLaunch) {
             writeFile(c.text);
             capture.sink().clear();
             ASSERT_TRUE(JsonFileDefaults(file()).setBool("later", true));
-            if (launch > 0)
+            if (launch > 0) {
                 EXPECT_NE(capture.messages().back().find("already kept as defaults.json.corrupt"),
                           std::string::npos);
+            }
         }
         EXPECT_EQ(folderEntries(),
                   (std::vector<std::string>{"defaults.json", "defaults.json.corrupt"}));
