@@ -79,7 +79,10 @@ void OnboardingWindowController::fitWindow(bool placing) {
     if (area.isEmpty() || !(placing || window_->isVisible()))
         return;
     const bool centre = placing && placement.isOurs(*window_);
-    placement.setGeometry(*window_, WindowFit::inside(window_->geometry(), frame, area, centre));
+    // The size just set: the window manager's word on an earlier one may
+    // still stand in the geometry.
+    const QRect window(window_->geometry().topLeft(), QSize(OnboardingView::width, height));
+    placement.setGeometry(*window_, WindowFit::inside(window, frame, area, centre));
 }
 
 void OnboardingWindowController::show() {

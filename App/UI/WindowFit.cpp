@@ -31,6 +31,18 @@ QRect WindowFit::inside(const QRect& window, const QMargins& frame, const QRect&
     return QRect(topLeft + corner, window.size());
 }
 
+QRect WindowFit::reachable(const QRect& window, const QMargins& frame, const QRect& area,
+                           int grip) {
+    QRect outer = window.marginsAdded(frame);
+    const int bar = std::max(1, frame.top());
+    const int width = std::min(grip, outer.width());
+    outer.moveTop(std::min(outer.top(), area.bottom() + 1 - bar));
+    outer.moveTop(std::max(outer.top(), area.top()));
+    outer.moveRight(std::max(outer.right(), area.left() + width - 1));
+    outer.moveLeft(std::min(outer.left(), area.right() + 1 - width));
+    return outer.marginsRemoved(frame);
+}
+
 QMargins WindowFit::inPoints(const QMargins& pixels, double ratio) {
     const double scale = std::max(1e-3, ratio);
     // The small allowance keeps a side that divides evenly from gaining a point.

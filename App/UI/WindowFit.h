@@ -25,6 +25,11 @@ struct WindowFit {
     // whole frame lies inside `area`: centred when `centre`, else moved the
     // least from where it is.
     static QRect inside(const QRect& window, const QMargins& frame, const QRect& area, bool centre);
+    // The window's own rectangle `window` moved the least that keeps it within
+    // the pointer's reach in `area`: its title bar (the frame's top) inside
+    // the area from top to bottom, and at least `grip` of its width inside
+    // (all of it when narrower). Where the area is too small, its top wins.
+    static QRect reachable(const QRect& window, const QMargins& frame, const QRect& area, int grip);
     // A frame of the display server's pixels in the window's pixels, at
     // `ratio` of the one to the other: whole ones, never fewer than it covers.
     static QMargins inPoints(const QMargins& pixels, double ratio);

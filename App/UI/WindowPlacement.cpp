@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace lumaret {
 
@@ -44,6 +48,15 @@ WindowPlacement::WindowPlacement()
     : availableArea([](const QScreen& screen) { return screen.availableGeometry(); }) {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            watch(*screen);
+            areaChanged();
+        });
+        connect(application, &QGuiApplication::screenRemoved, this, &WindowPlacement::areaChanged);
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(*screen);
+    }
 }
 
 WindowPlacement::~WindowPlacement() {
@@ -97,45 +110,77 @@ QMargins WindowPlacement::frame(const QWidget& window) {
             const QMargins pixels(extents->left, extents->top, extents->right, extents->bottom);
             known.frame = WindowFit::inPoints(pixels, handle.devicePixelRatio());
             lastFrame_ = known.frame;
-        } else if (const QMargins toolkit = handle.frameMargins();
-                   !frames().tellsFrames() && !toolkit.isNull()) {
+        } else if (!frames().tellsFrames()) {
             // Where the display server has no word for it (a compositor's
             // or the toolkit's own decorations), the toolkit's.
-            known.frame = toolkit;
-            lastFrame_ = known.frame;
+            if (const QMargins toolkit = handle.frameMargins(); !toolkit.isNull()) {
+                known.frame = toolkit;
+                lastFrame_ = known.frame;
+            }
         }
     }
     return known.frame.value_or(lastFrame_.value_or(QMargins()));
 }
 
 void WindowPlacement::setGeometry(QWidget& window, const QRect& rect) {
-    entry(window).placed = rect;
+    remember(entry(window), rect);
     if (window.geometry() != rect)
         window.setGeometry(rect);
 }
 
 bool WindowPlacement::isOurs(const QWidget& window) const {
     const auto found = windows_.find(&window);
-    return found == windows_.end() || !found->second.placed ||
-           *found->second.placed == window.geometry();
+    if (found == windows_.end() || found->second.placed.empty())
+        return true;
+    // Moved, not resized: the window manager may hold a size of its own.
+    const QPoint at = window.geometry().topLeft();
+    const std::vector<QRect>& placed = found->second.placed;
+    return std::any_of(placed.begin(), placed.end(),
+                       [at](const QRect& rect) { return rect.topLeft() == at; });
+}
+
+void WindowPlacement::remember(Entry& known, const QRect& rect) {
+    std::vector<QRect>& placed = known.placed;
+    if (!placed.empty() && placed.back() == rect)
+        return;
+    if (placed.size() == placesKept)
+        placed.erase(placed.begin());
+    placed.push_back(rect);
 }
 
 void WindowPlacement::keepInside(QWidget& window) {
     keepInside(window, window.geometry());
 }
 
-void WindowPlacement::keepInside(QWidget& window, const QRect& from) {
+std::optional<QRect> WindowPlacement::areaOf(const QWidget& window) const {
     QScreen* screen = window.screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
-        return;
+        return std::nullopt;
     const QRect area = availableArea(*screen);
     if (area.isEmpty())
+        return std::nullopt;
+    return area;
+}
+
+void WindowPlacement::keepInside(QWidget& window, const QRect& from) {
+    const auto area = areaOf(window);
+    if (!area)
         return;
-    const QRect target = WindowFit::inside(from, frame(window), area, false);
+    const QRect target = WindowFit::inside(from, frame(window), *area, false);
     if (target != window.geometry())
         setGeometry(window, target);
+}
+
+void WindowPlacement::keepReachable(QWidget& window) {
+    const auto area = areaOf(window);
+    if (!area)
+        return;
+    const QRect target = WindowFit::reachable(window.geometry(), frame(window), *area, grip);
+    // Not a place of ours: the window stays where the user has it.
+    if (target != window.geometry())
+        window.setGeometry(target);
 }
 
 void WindowPlacement::place(QWidget& window) {
@@ -144,33 +189,109 @@ void WindowPlacement::place(QWidget& window) {
         // A copy: the placer may replace itself.
         const auto placer = found->second.placer;
         placer();
+    } else {
+        keepInside(window);
+    }
+    // Left where it was by its rule: that is where it is meant to be.
+    if (const auto placed = windows_.find(&window);
+        placed != windows_.end() && placed->second.placed.empty())
+        remember(placed->second, window.geometry());
+}
+
+void WindowPlacement::placeAsMeant(QWidget& window, Entry& known) {
+    if (!known.placer && !known.placed.empty()) {
+        keepInside(window, known.placed.back());
         return;
     }
-    keepInside(window);
+    // Where the window manager put it is no choice of the user's.
+    remember(known, window.geometry());
+    place(window);
 }
 
 void WindowPlacement::frameChanged(std::uint64_t id) {
+    // Only marked here: a peer may rewrite the frame as fast as the server
+    // lets it, and each reading and placing costs round trips.
     for (auto& [window, known] : windows_) {
-        auto* widget = const_cast<QWidget*>(window);
-        if (!widget->isVisible() || !isFramed(*widget) || nativeId(*widget) != id)
-            continue;
-        if (!known.settled) {
-            // The first word since the window was shown: a window manager
-            // may have put the window somewhere of its own as it mapped it,
-            // before the user could move it. Placed as it was meant to be.
-            known.settled = true;
-            if (!known.placer && known.placed) {
-                keepInside(*widget, *known.placed);
-                return;
-            }
-            known.placed.reset();
+        if (nativeId(*window) == id) {
+            known.frameChanged = true;
+            followLater();
+            return;
         }
-        place(*widget);
+    }
+}
+
+void WindowPlacement::areaChanged() {
+    areaChanged_ = true;
+    followLater();
+}
+
+void WindowPlacement::watch(QScreen& screen) {
+    connect(&screen, &QScreen::availableGeometryChanged, this, &WindowPlacement::areaChanged,
+            Qt::UniqueConnection);
+    connect(&screen, &QScreen::geometryChanged, this, &WindowPlacement::areaChanged,
+            Qt::UniqueConnection);
+}
+
+void WindowPlacement::followLater() {
+    if (std::exchange(followPending_, true))
         return;
+    QMetaObject::invokeMethod(this, &WindowPlacement::follow, Qt::QueuedConnection);
+}
+
+void WindowPlacement::follow() {
+    followPending_ = false;
+    const bool areaChanged = std::exchange(areaChanged_, false);
+    struct Due {
+        QPointer<QWidget> window;
+        bool frameChanged;
+        bool mapped;
+    };
+    // Gathered first: placing one window may show or close another.
+    std::vector<Due> due;
+    for (auto& [window, known] : windows_) {
+        const bool frame = std::exchange(known.frameChanged, false);
+        const bool mapped = std::exchange(known.mapped, false);
+        if (frame || mapped || areaChanged)
+            due.push_back({const_cast<QWidget*>(window), frame, mapped});
+    }
+    for (const Due& next : due) {
+        QWidget* window = next.window;
+        if (window == nullptr || !window->isVisible() || !isFramed(*window))
+            continue;
+        Entry& known = entry(*window);
+        if (!known.settled) {
+            // Until the window has mapped, where it is may be the window
+            // manager's doing as it mapped it (before the user could move
+            // it), and its frame may still change: placed as it was meant to be.
+            known.settled = next.mapped;
+            if (next.frameChanged || areaChanged || !isOurs(*window))
+                placeAsMeant(*window, known);
+        } else if (next.frameChanged || isOurs(*window)) {
+            place(*window);
+        } else {
+            keepReachable(*window);
+        }
+    }
+}
+
+void WindowPlacement::exposed(const QWindow& handle) {
+    if (!handle.isExposed())
+        return;
+    for (auto& [window, known] : windows_) {
+        if (!known.settled && window->windowHandle() == &handle) {
+            known.mapped = true;
+            followLater();
+            return;
+        }
     }
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // Exposed, the window has mapped: the window manager has placed it.
+    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        exposed(*static_cast<QWindow*>(watched));
+        return false;
+    }
     // The native window's show event comes once the widget has shown (a
     // dialog has put itself over its parent by then) and before the window
     // maps: the last moment to ask for the frame and to place the window
@@ -182,8 +303,11 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         return false;
     WindowFrame& source = frames();
     Entry& known = entry(*window);
-    known.placed.reset();
+    known.placed.clear();
     known.settled = false;
+    // Placed now for this showing: what was said before it is old.
+    known.frameChanged = false;
+    known.mapped = false;
     // Asked ahead only for a window that places itself while no frame is
     // known at all: a window manager asked about a window's frame before it
     // maps may then place the window itself (openbox does, now and then), so
@@ -192,9 +316,6 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (const auto id = nativeId(*window); id && known.placer && !known.frame && !lastFrame_)
         source.request(*id);
     place(*window);
-    // Where it was meant to be, should the window manager put it elsewhere.
-    if (!known.placed)
-        known.placed = window->geometry();
     return false;
 }
 

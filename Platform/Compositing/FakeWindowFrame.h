@@ -7,10 +7,12 @@
 
 namespace lumaret {
 
-// Test double: the frames a test sets, each change told; records the requests.
+// Test double: the frames a test sets, each change told; records the requests
+// and counts the readings.
 class FakeWindowFrame final : public WindowFrame {
 public:
     std::optional<Extents> extents(std::uint64_t window) const override {
+        ++reads;
         const auto at = frames_.find(window);
         return at == frames_.end() ? std::nullopt : std::optional<Extents>(at->second);
     }
@@ -27,6 +29,7 @@ public:
     }
 
     std::vector<std::uint64_t> requests;
+    mutable int reads = 0;
 
 private:
     std::map<std::uint64_t, Extents> frames_;

@@ -385,7 +385,8 @@ void PanelController::setPanelFrame(const QRect& rect) {
         panel_->setMinimumSize(0, 0);
         panel_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    panel_->setGeometry(rect);
+    // Through the placement, which then tells this place from one the user chose.
+    WindowPlacement::shared().setGeometry(*panel_, rect);
 }
 
 QMarginsF PanelController::windowFrame() {

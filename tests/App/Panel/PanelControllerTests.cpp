@@ -166,6 +166,46 @@ TEST_F(PanelControllerTest, WithoutATrayTheWindowManagersFrameStaysOnTheScreen) 
     WindowFrame::setShared(nullptr);
 }
 
+// Without a tray, a dock that comes after the panel opened would cover its
+// title bar: the panel goes back under the top right of the work area by its
+// frame, unless the user has moved it.
+TEST_F(PanelControllerTest, WithoutATrayThePanelFollowsTheWorkArea) {
+    const auto frames = std::make_shared<FakeWindowFrame>();
+    WindowFrame::setShared(frames);
+    PanelPlacement::Screen screen{QRectF(0, 0, 1366, 768), QRectF(0, 0, 1366, 768)};
+    controller.screenFor = [&screen](std::optional<QRectF>, QPoint) {
+        return screen;
+    };
+    controller.hasTray = [] {
+        return false;
+    };
+    tray.reset();
+    open();
+    LumaretPanel* panel = controller.panel();
+    frames->set(static_cast<std::uint64_t>(panel->windowHandle()->winId()),
+                {.left = 1, .right = 1, .top = 20, .bottom = 4});
+    settle();
+    ASSERT_EQ(panel->geometry().topLeft(), QPoint(1366 - 8 - 1 - 340, 8 + 20));
+
+    // A dock with a 48 px strut at the top, and one 64 px wide on the right.
+    const auto docked = [&](QRectF available) {
+        screen.available = available;
+        emit QGuiApplication::primaryScreen()->availableGeometryChanged(available.toRect());
+        settle();
+    };
+    docked(QRectF(0, 48, 1366, 720));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(1366 - 8 - 1 - 340, 48 + 8 + 20));
+    docked(QRectF(0, 48, 1302, 720));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(1302 - 8 - 1 - 340, 48 + 8 + 20));
+    EXPECT_LE(panel->geometry().bottom() + 4, 48 + 720 - 1);
+
+    // Moved by the user: it stays when the docks go.
+    panel->setGeometry(QRect(QPoint(400, 300), panel->size()));
+    docked(QRectF(0, 0, 1366, 768));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(400, 300));
+    WindowFrame::setShared(nullptr);
+}
+
 TEST_F(PanelControllerTest, ClosingDropsThePagesAndReopensOnMain) {
     open();
     controller.nav().go(PanelPage::feel);
