@@ -260,8 +260,10 @@ void AppDelegate::makeStatusItem(bool qtOnBus) {
                     statusItemClicked();
             });
     statusMenu_ = std::make_unique<StatusMenu>(Preferences::shared(), [self = self_] {
-        if (*self)
-            (*self)->showSettings();
+        if (*self == nullptr)
+            return;
+        EdgeController::shared().refreshAbilities();
+        PanelController::shared().showFromMenu();
     });
     statusItem_->setContextMenu(statusMenu_.get());
     // The icon's ink follows the tray it sits on.

@@ -190,6 +190,7 @@ void PanelController::show(std::optional<PanelPage> page) {
     // From here the root builds the pages and reports the page's height.
     nav_->setOpen(true);
     LiveTouches::shared().start();
+    shownFromMenuAt_ = -std::numeric_limits<double>::infinity();
     if (!visible) {
         // The frame of the window without a tray is asked for as it maps, and
         // the panel placed again when it comes (see WindowPlacement).
@@ -203,6 +204,11 @@ void PanelController::show(std::optional<PanelPage> page) {
     panel->raise();
     panel->activateWindow();
     watchForDismissal();
+}
+
+void PanelController::showFromMenu() {
+    show(std::nullopt);
+    shownFromMenuAt_ = clock();
 }
 
 PanelReopen::Facts PanelController::reopenFacts(bool hasToken) const {
@@ -440,6 +446,12 @@ void PanelController::applicationStateChanged(Qt::ApplicationState state) {
     // A normal window stays when another one is activated, as windows do.
     if (!watching_ || panel_->isStandalone())
         return;
+    if (const double now = clock(); now < shownFromMenuAt_ + menuSettle) {
+        // Maybe the menu's own loss: what counts is the activation once the opening is over.
+        closeLaterUnlessActive(std::max(shownFromMenuAt_ + menuSettle, ownResizeUntil_) - now,
+                               true);
+        return;
+    }
     const auto tray = trayGeometry ? trayGeometry() : std::nullopt;
     const QPoint at = pointer ? pointer() : QPoint();
     if (tray && tray->adjusted(-ownAreaMargin, -ownAreaMargin, ownAreaMargin, ownAreaMargin)

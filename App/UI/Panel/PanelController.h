@@ -30,11 +30,12 @@ class Preferences;
 // no place; as a normal window where there is no tray at all, its window
 // manager's frame on screen too), keeps it as tall as the page on show and no
 // taller than the screen allows, and closes it when the application loses activation (once
-// any resize of its own has settled), on Esc from the main page and on
-// Ctrl+W, never while one of its alerts runs. A click on the tray icon that
-// arrives just after a loss of activation closed the panel does not open it
-// again. The window and the navigation model live as long as the process; the
-// pages only while the panel is open. Main thread only.
+// any resize of its own has settled, and a menu item's opening is over), on
+// Esc from the main page and on Ctrl+W, never while one of its alerts runs. A
+// click on the tray icon that arrives just after a loss of activation closed
+// the panel does not open it again. The window and the navigation model live
+// as long as the process; the pages only while the panel is open. Main
+// thread only.
 class PanelController final : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +50,12 @@ public:
     // while it resizes it: a loss this soon after the panel's own resize is
     // looked at again once the resize has settled.
     static constexpr double resizeSettle = 0.3;
+    // A menu item opened the panel: the toolkit tells of the menu's own loss
+    // of activation a moment after the menu closed, before or after the
+    // panel's activation (which it may count before the window manager gives
+    // it). A loss this soon after such an opening closes the panel only if
+    // the application is still not active when this time is over.
+    static constexpr double menuSettle = 1.0;
     // Tray clicks fold: at most one toggle this often...
     static constexpr double toggleInterval = 1.0 / 60;
     // ...and none while an opening has not painted yet, for up to this long.
@@ -72,6 +79,10 @@ public:
     // becomes the page on show; without one an open panel keeps its page and
     // a closed one opens on the main page.
     void show(std::optional<PanelPage> page);
+    // A menu item (the tray icon's menu) asked for the panel: shown as by
+    // `show(std::nullopt)`, and kept through the menu's own loss of
+    // activation (see menuSettle).
+    void showFromMenu();
     // A later launch asked for the panel, with the xdg-activation token its
     // launcher gave it (empty without one) and its X server time. Shown as by
     // `show`, and brought forward with the token or the time; where the
@@ -167,6 +178,8 @@ private:
     PanelRoot* root_ = nullptr;
     QPointer<QWidget> mainMenu_;
     bool watching_ = false;
+    // When a menu item last showed the panel; none since a showing of another kind.
+    double shownFromMenuAt_ = -std::numeric_limits<double>::infinity();
     int modalDepth_ = 0;
     double contentHeight_ = initialContentHeight;
     bool placePending_ = false;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <map>
+#include <vector>
 
 namespace lumaret::test {
 namespace {
@@ -375,6 +376,85 @@ TEST_F(PanelControllerTest, ALossOfActivationDuringItsOwnResizeClosesOnlyIfItLas
         }
         advance(1);
     }
+}
+
+// The menu's loss of activation, told late by the toolkit, comes before the
+// panel's own activation or just after it, and the window manager's
+// activation may come later still; a click elsewhere may come at any time.
+// Each order is delivered here as it came on a loaded desktop.
+TEST_F(PanelControllerTest, APanelAMenuItemOpenedStaysThroughTheMenusLossInEitherOrder) {
+    constexpr double settle = PanelController::menuSettle;
+    const auto lost = Qt::ApplicationInactive;
+    const auto active = Qt::ApplicationActive;
+    struct Event {
+        double at;
+        Qt::ApplicationState state;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"the menu's loss before the panel's activation", {{0.1, lost}, {0.2, active}}, true},
+        {"the menu's loss just after the panel's activation, the window manager's late",
+         {{0.05, active}, {0.1, lost}, {settle - 0.1, active}},
+         true},
+        {"a click elsewhere in the opening", {{0.05, active}, {0.5, lost}}, false},
+        {"the menu's loss, then a click elsewhere in the opening",
+         {{0.1, lost}, {0.2, active}, {0.5, lost}},
+         false},
+        {"a click elsewhere after the opening", {{0.05, active}, {settle + 0.5, lost}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = active;
+        controller.showFromMenu();
+        const double opened = now();
+        for (const Event& event : c.events) {
+            advance(event.at - (now() - opened));
+            state = event.state;
+            controller.applicationStateChanged(state);
+        }
+        if (now() - opened < settle) {
+            advance(settle - 0.01 - (now() - opened));
+            EXPECT_TRUE(controller.isVisible()) << "nothing closes it in the opening";
+        }
+        advance(0.02);
+        EXPECT_EQ(controller.isVisible(), c.openAfter);
+        if (!c.openAfter) {
+            EXPECT_TRUE(controller.dismissedJustNow())
+                << "a tray click right after must not reopen it";
+        }
+        controller.close(false);
+        advance(1);
+    }
+}
+
+// In the opening a click on the tray icon and Esc still close the panel a
+// menu item opened, and the tray icon's own panel closes at the first loss
+// as before, even right after the menu's.
+TEST_F(PanelControllerTest, APanelAMenuItemOpenedClosesByTheTrayIconAndEscAndTheRuleEndsWithIt) {
+    controller.showFromMenu();
+    settle();
+    controller.toggle();
+    EXPECT_FALSE(controller.isOpen()) << "the tray icon closes it";
+    advance(1);
+
+    controller.showFromMenu();
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(controller.isOpen()) << "Esc closes it";
+
+    controller.showFromMenu();
+    settle();
+    controller.close(false);
+    controller.toggle();
+    settle();
+    ASSERT_TRUE(controller.isVisible());
+    state = Qt::ApplicationInactive;
+    controller.applicationStateChanged(state);
+    EXPECT_FALSE(controller.isVisible()) << "the tray icon's panel closes at the loss";
 }
 
 TEST_F(PanelControllerTest, OwnAreaIsThePanelAndTheTrayIconGrownByTwo) {
