@@ -184,11 +184,17 @@ start_desktop() {
     export QT_QPA_PLATFORM=xcb
 
     # DESKTOP_TOP_MARGIN keeps that many pixels at the top out of the work
-    # area, as a top panel's strut does.
-    if [ -n "${DESKTOP_TOP_MARGIN:-}" ]; then
+    # area, as a top panel's strut does. DESKTOP_FOCUS_NEW=no has openbox
+    # give a new window the focus only when the window asks for it, as many
+    # window managers do.
+    local edits=()
+    [ -n "${DESKTOP_TOP_MARGIN:-}" ] &&
+        edits+=(-e "/<margins>/,/<\/margins>/ s|<top>[0-9]*</top>|<top>$DESKTOP_TOP_MARGIN</top>|")
+    [ -n "${DESKTOP_FOCUS_NEW:-}" ] &&
+        edits+=(-e "s|<focusNew>[a-z]*</focusNew>|<focusNew>$DESKTOP_FOCUS_NEW</focusNew>|")
+    if ((${#edits[@]})); then
         mkdir -p "$XDG_CONFIG_HOME/openbox"
-        sed "/<margins>/,/<\/margins>/ s|<top>[0-9]*</top>|<top>$DESKTOP_TOP_MARGIN</top>|" \
-            /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
+        sed "${edits[@]}" /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
     fi
     # As in a real session, programs start once the window manager runs: a
     # window mapped while openbox is still starting can be left unmapped.

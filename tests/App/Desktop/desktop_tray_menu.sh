@@ -2,17 +2,23 @@
 # The panel opened from the tray icon's menu on a real desktop (see
 # desktop_session.sh) while every core is busy. Another application has the
 # focus; "Settings…" is clicked in the menu a dozen times, and each time the
-# panel is still on screen a moment later (the menu's own loss of activation,
-# which the toolkit tells late under load, does not close it), and a click
-# into the other application then closes it. A click on the tray icon closes
-# it too.
+# panel is still on screen 1.5 s later, and a click into the other
+# application then closes it. A click on the tray icon closes it too.
+#
+# The toolkit tells of the menu's own loss of activation a moment after the
+# menu closed, and counts the panel as active once it has asked the window
+# manager for it, before the window manager gives it: a window manager that
+# answers late lets that loss fall between the two. Here openbox gives a new
+# window the focus only when the window asks for it, and shares one core with
+# several busy loops: a panel that closed at that loss closed in 2 to 5 of
+# the 12 tries.
 #   desktop_tray_menu.sh path/to/lumaret
 set -uo pipefail
 bin=${1:?usage: desktop_tray_menu.sh path/to/lumaret}
 
 source "$(dirname "$0")/desktop_session.sh"
-require_tools Xvfb openbox trayer xdotool xmessage
-start_desktop
+require_tools Xvfb openbox trayer xdotool xmessage xprop taskset
+DESKTOP_FOCUS_NEW=no start_desktop
 
 # Permission granted through the event log: no welcome window.
 export LUMARET_EVENT_LOG="$tmp/events.jsonl" LUMARET_LOG_STDERR=1
@@ -56,9 +62,17 @@ settings_from_menu() {
     waitfor 20 opened_since "$before" || fail "try $1: Settings… in the menu opened no panel"
 }
 
-# Every core busy with loops of the shell's own, stopped at exit.
-for ((i = 0; i < $(nproc); i++)); do
-    (while :; do :; done) &
+# Every core busy with loops of the shell's own, stopped at exit, and openbox
+# on the first core with several more.
+wm=$(xprop -root _OPENBOX_PID | sed -n 's/.*= \([0-9][0-9]*\)$/\1/p')
+[ -n "$wm" ] || fail "openbox does not name its process"
+taskset -p -c 0 "$wm" >/dev/null || fail "openbox cannot be kept on one core"
+for ((i = 0; i < $(nproc) + 6; i++)); do
+    if ((i < 6)); then
+        taskset -c 0 bash -c 'while :; do :; done' &
+    else
+        (while :; do :; done) &
+    fi
     pids+=($!)
 done
 
