@@ -61,6 +61,7 @@ launch() {
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 copied() { [ "$(clipboard)" = "$commands" ]; }
+cleared() { [ "$(clipboard)" = nothing ]; }
 
 # 1. Both steps, counted from the start.
 launch
@@ -113,6 +114,9 @@ EOF
 [ -n "$commands" ] || fail "the box's commands are not read"
 for key in Return space; do
     echo -n "nothing" | xclip -selection clipboard
+    # xclip takes the selection from a process of its own: on a loaded
+    # machine it may take it only after the key copied the commands.
+    within 10 cleared || fail "xclip did not take the clipboard"
     xdotool key "$key"
     within 10 copied || fail "$key on \"Copy commands\" did not copy the commands: $(clipboard)"
     says "help page" && fail "$key on \"Copy commands\" opened help"
