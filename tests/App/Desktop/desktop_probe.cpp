@@ -341,13 +341,9 @@ int compositor() {
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection) != 0)
         return 1;
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screen; ++i)
-        xcb_screen_next(&screens);
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screenOf(connection, screen)->root,
+                      0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
     const xcb_atom_t selection = atom(connection, name.c_str());
     bool owned = false;
@@ -455,7 +451,9 @@ int flood(const char* window, const char* seconds) {
     long changes = 0;
     while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < 1000; ++i, ++changes) {
-            std::uint32_t frame[4] = {found[0], found[1], found[2] + (changes % 7) + 1, found[3]};
+            // Each one another top: 1 to 7 more than the window manager's.
+            const auto more = static_cast<std::uint32_t>(changes % 7) + 1;
+            std::uint32_t frame[4] = {found[0], found[1], found[2] + more, found[3]};
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, target, extents,
                                 XCB_ATOM_CARDINAL, 32, 4, frame);
         }
