@@ -278,7 +278,7 @@ void WindowPlacement::exposed(const QWindow& handle) {
     if (!handle.isExposed())
         return;
     for (auto& [window, known] : windows_) {
-        if (!known.settled && window->windowHandle() == &handle) {
+        if (!known.settled && window->windowHandle() == &handle && isFramed(*window)) {
             known.mapped = true;
             followLater();
             return;

@@ -35,6 +35,17 @@
 //                                     luminance of the first picture that
 //                                     shows a glyph: what the icon looked
 //                                     like when first drawn
+//   desktop_probe dock EDGE SIZE      maps a dock (_NET_WM_WINDOW_TYPE_DOCK)
+//                                     along EDGE (top, bottom, left, right)
+//                                     that reserves SIZE pixels of it
+//                                     (_NET_WM_STRUT_PARTIAL), prints
+//                                     "docked" and keeps it until ended
+//   desktop_probe flood WINDOW SECONDS
+//                                     rewrites _NET_FRAME_EXTENTS of the
+//                                     window WINDOW as fast as the server
+//                                     takes it for SECONDS, each time another
+//                                     frame, ending with the one it found,
+//                                     and prints the number of changes
 #include "tests/Platform/Appearance/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
@@ -98,6 +109,18 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return result;
+}
+
+xcb_screen_t* screenOf(xcb_connection_t* connection, int number) {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < number && screens.rem > 1; ++i)
+        xcb_screen_next(&screens);
+    return screens.data;
+}
+
+// A round trip: the server has made every change asked before it.
+void roundTrip(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 int trayColours(char** rgb) {
@@ -318,13 +341,9 @@ int compositor() {
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection) != 0)
         return 1;
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-    for (int i = 0; i < screen; ++i)
-        xcb_screen_next(&screens);
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screenOf(connection, screen)->root,
+                      0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
     const xcb_atom_t selection = atom(connection, name.c_str());
     bool owned = false;
@@ -333,11 +352,7 @@ int compositor() {
         xcb_set_selection_owner(connection, owned ? window : xcb_window_t{XCB_WINDOW_NONE},
                                 selection, XCB_CURRENT_TIME);
     };
-    // A round trip: the server has made every change asked before it.
-    const auto sync = [&] {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    };
-    sync();
+    roundTrip(connection);
     std::puts("ready");
     std::fflush(stdout);
     char line[64] = {};
@@ -345,10 +360,110 @@ int compositor() {
         const long flips = std::strtol(line, nullptr, 10);
         for (long done = 0; done < flips; ++done)
             flip();
-        sync();
+        roundTrip(connection);
         std::printf("flipped %ld\n", flips);
         std::fflush(stdout);
     }
+    xcb_disconnect(connection);
+    return 0;
+}
+
+// A panel or dock of another program that reserves a strip of the screen
+// along one edge, as the window manager reads it for the work area.
+int dock(const char* edge, const char* size) {
+    int number = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &number);
+    if (xcb_connection_has_error(connection) != 0)
+        return 1;
+    const xcb_screen_t* screen = screenOf(connection, number);
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                      &screen->black_pixel);
+    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dockType = atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1,
+                        &dockType);
+    const xcb_atom_t strutPartial = atom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t strut = atom(connection, "_NET_WM_STRUT");
+    const std::uint32_t width = screen->width_in_pixels;
+    const std::uint32_t height = screen->height_in_pixels;
+    const std::string side = edge;
+    const auto pixels = static_cast<std::uint32_t>(std::strtoul(size, nullptr, 10));
+    // Left, right, top, bottom; then each one's start and end along its edge.
+    std::uint32_t partial[12] = {};
+    std::uint32_t place[4] = {};
+    if (side == "left") {
+        partial[0] = pixels;
+        partial[5] = height - 1;
+        place[2] = pixels, place[3] = height;
+    } else if (side == "right") {
+        partial[1] = pixels;
+        partial[7] = height - 1;
+        place[0] = width - pixels, place[2] = pixels, place[3] = height;
+    } else if (side == "top") {
+        partial[2] = pixels;
+        partial[9] = width - 1;
+        place[2] = width, place[3] = pixels;
+    } else if (side == "bottom") {
+        partial[3] = pixels;
+        partial[11] = width - 1;
+        place[1] = height - pixels, place[2] = width, place[3] = pixels;
+    } else {
+        std::fputs("desktop_probe: the edge is one of top, bottom, left, right\n", stderr);
+        return 2;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, strutPartial, XCB_ATOM_CARDINAL,
+                        32, 12, partial);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, strut, XCB_ATOM_CARDINAL, 32, 4,
+                        partial);
+    xcb_configure_window(connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place);
+    xcb_map_window(connection, window);
+    roundTrip(connection);
+    std::puts("docked");
+    std::fflush(stdout);
+    // The dock goes with the connection, when the process is ended.
+    for (;;)
+        ::pause();
+}
+
+// A hostile peer: another program may change any window's properties, the
+// window manager's word on a frame among them.
+int flood(const char* window, const char* seconds) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0)
+        return 1;
+    const auto target = static_cast<xcb_window_t>(std::strtoul(window, nullptr, 0));
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    std::uint32_t found[4] = {1, 1, 20, 4};
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, target, extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr)) {
+        if (xcb_get_property_value_length(reply) == sizeof found)
+            std::memcpy(found, xcb_get_property_value(reply), sizeof found);
+        std::free(reply);
+    }
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int>(std::atof(seconds) * 1000));
+    long changes = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 1000; ++i, ++changes) {
+            // Each one another top: 1 to 7 more than the window manager's.
+            const auto more = static_cast<std::uint32_t>(changes % 7) + 1;
+            std::uint32_t frame[4] = {found[0], found[1], found[2] + more, found[3]};
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, target, extents,
+                                XCB_ATOM_CARDINAL, 32, 4, frame);
+        }
+        // Paced by the server: no more asked than it has made.
+        roundTrip(connection);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, target, extents, XCB_ATOM_CARDINAL, 32,
+                        4, found);
+    roundTrip(connection);
+    std::printf("%ld\n", changes + 1);
     xcb_disconnect(connection);
     return 0;
 }
@@ -420,8 +535,13 @@ int main(int argc, char** argv) {
         return ink(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "firstink") == 0)
         return firstInk(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "dock") == 0)
+        return dock(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "flood") == 0)
+        return flood(argv[2], argv[3]);
     std::fputs("usage: desktop_probe portal N | traycolours R G B | watcher | refusingwatcher"
-               " | compositor | silentwatcher | ink X Y W H | firstink SECONDS\n",
+               " | compositor | silentwatcher | ink X Y W H | firstink SECONDS"
+               " | dock EDGE SIZE | flood WINDOW SECONDS\n",
                stderr);
     return 2;
 }
