@@ -142,7 +142,11 @@ LumaretPanel* PanelController::makePanel() {
                                   (*self)->fit(height);
                           });
     if (pageMaker) {
-        root_->setPageMaker(pageMaker);
+        // Through the controller, which outlives the root: a maker set again
+        // later is the one used.
+        root_->setPageMaker([this](PanelPage page, Preferences& prefs, PanelNav& nav) {
+            return pageMaker(page, prefs, nav);
+        });
         root_->setFooterMaker({});
     }
     panel_->setContent(root_);

@@ -535,7 +535,15 @@ TEST(MainMenuModel, TwoMenusWithTheirCommandsInOrder) {
 class PanelConfirmation : public PanelFixture {
 protected:
     PanelConfirmation() : controller(PanelController::shared()) {
-        configure(controller, *this, prefs, tray, pointer, state, heights, [this] { return now(); });
+        configure(controller, *this, lastingPrefs(), tray, pointer, state, heights,
+                  [this] { return now(); });
+    }
+    // The shared controller's panel, made by the first of these tests, keeps
+    // the preferences it was made with for as long as the process.
+    static Preferences& lastingPrefs() {
+        static MemoryDefaults defaults;
+        static Preferences prefs{defaults, false, [](const LumaretSettings&) {}};
+        return prefs;
     }
     ~PanelConfirmation() override { controller.close(false); }
 
