@@ -45,6 +45,10 @@ StatusMenu::StatusMenu(Preferences& preferences, std::function<void()> showSetti
                 &StatusMenu::applicationStateChanged);
 }
 
+StatusMenu::~StatusMenu() {
+    clear();
+}
+
 void StatusMenu::showEvent(QShowEvent* event) {
     openedAt_ = clock();
     openedActive_ = applicationState() == Qt::ApplicationActive;

@@ -26,6 +26,10 @@ public:
 
     StatusMenu(Preferences& preferences, std::function<void()> showSettings,
                QWidget* parent = nullptr);
+    // Takes the entries out first: Qt's menu for a tray host of the session
+    // bus keeps an item per entry, and only frees one as its entry is taken
+    // out, not when the menu goes.
+    ~StatusMenu() override;
 
     QAction* settingsItem() const { return settings_; }
     QAction* pauseItem() const { return pause_; }

@@ -106,6 +106,9 @@ idle() {
 gone() { ! kill -0 "$1" 2>/dev/null; }
 kill -TERM "$lumaret"
 waitfor 10 gone "$lumaret" || fail "Lumaret did not quit"
+wait "$lumaret"
+status=$?
+[ "$status" -eq 0 ] || fail "Lumaret quit with status $status after the tray hosts came and went"
 mv "$tmp/lumaret.log" "$tmp/lumaret-first.log"
 stopped() { [ "$(grep -c "^flipped 1$" "$tmp/compositor.log")" -eq 2 ]; }
 echo 1 >&4
