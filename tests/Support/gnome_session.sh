@@ -34,12 +34,34 @@ start_gnome_shell() {
     as_user_bg gnome-shell --headless --wayland --wayland-display=wayland-gnome \
         --virtual-monitor "${gnome_width}x${gnome_height}" >"$tmp/gnome-shell.log" 2>&1
     gnome_shell_pid=${pids[-1]}
-    gnome_started() { grep -q "GNOME Shell started" "$tmp/gnome-shell.log"; }
-    waitfor 90 gnome_started || fail "GNOME Shell did not start: $(tail -n 5 "$tmp/gnome-shell.log")"
+    gnome_started() {
+        grep -q "GNOME Shell started" "$tmp/gnome-shell.log" && return 0
+        end_hung_children
+        return 1
+    }
+    waitfor 90 gnome_started || fail "GNOME Shell did not start: $(tail -n 30 "$tmp/gnome-shell.log")"
+    [ ! -s "$tmp/hung-children.log" ] || cat "$tmp/hung-children.log"
     export WAYLAND_DISPLAY=wayland-gnome DISPLAY XAUTHORITY
     DISPLAY=$(grep -o 'Using public X11 display :[0-9]*' "$tmp/gnome-shell.log" | grep -o ':[0-9]*')
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
     [ -n "$DISPLAY" ] && [ -n "$XAUTHORITY" ] || fail "GNOME Shell runs no XWayland"
+}
+
+# As it starts, the Shell starts the input method's daemon, running script in
+# the forked child before the daemon's program takes over; on a busy machine
+# that child can hang for good, and the Shell waits on it. A child still the
+# Shell after 5 s is such a one: ended, it lets the Shell go on as when the
+# daemon cannot start. Each is noted in hung-children.log.
+end_hung_children() {
+    local child age
+    for child in $(pgrep -x -P "$gnome_shell_pid" gnome-shell); do
+        age=$(ps -o etimes= -p "$child") || continue
+        if [ "$age" -ge 5 ]; then
+            kill -9 "$child" 2>/dev/null &&
+                echo "note: a child of GNOME Shell hung before it ran its program: ended" \
+                    >>"$tmp/hung-children.log"
+        fi
+    done
 }
 
 # Starts GNOME Shell for a test of lumaret ($bin) with the Shell's probe
