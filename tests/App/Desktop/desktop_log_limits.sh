@@ -117,7 +117,8 @@ start_lumaret
 echo 301 >&4
 waitfor 20 grep -q "flipped 301" "$tmp/compositor.log" || fail "the compositor did not flip"
 # The first lines of each kind come at once, the rest is held back.
-waitfor 10 test "$(compositing_lines | wc -l)" -ge 6 || fail "no lines of the flood"
+flood_lines_written() { [ "$(compositing_lines | wc -l)" -ge 6 ]; }
+waitfor 10 flood_lines_written || fail "no lines of the flood"
 waitfor 10 idle "$lumaret" || fail "Lumaret stays busy after the flood"
 seen=$(compositing_lines | wc -l)
 # On a machine so loaded that the quiet spell's line came before the quit,
